@@ -1,0 +1,7 @@
+#include "peru/CAbortedError.h"
+
+namespace peru {
+
+CAbortedError::CAbortedError(const String& message) : CError(message, String("Error")) {}
+
+} // namespace peru

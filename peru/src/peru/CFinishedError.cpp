@@ -1,0 +1,7 @@
+#include "peru/CFinishedError.h"
+
+namespace peru {
+
+CFinishedError::CFinishedError(const String& message) : CError(message, String("Error")) {}
+
+} // namespace peru

@@ -1,0 +1,260 @@
+// Comparison, equality and suffix tests of CString. All read both texts
+// code point by code point through cursors, so texts of any two encodings
+// compare directly; a null string compares as the empty text.
+
+#include <string>
+#include <typeinfo>
+
+#include "peru/CString.h"
+#include "peru/CStringCursor.h"
+#include "peru/cast.h"
+#include "peru/typeName.h"
+#include "stringNotImplemented.h"
+#include "textArguments.h"
+#include "textMatching.h"
+
+namespace peru {
+
+namespace {
+
+// The equality test: with no count limit, a remainder of this string shorter
+// than a text of known length is rejected before anything is decoded.
+template <class Text>
+bool equalsText(const CString& string, const Text& text, StringPos start, int count) {
+    CStringCursor cursor;
+    const int32_t textLength = openText(cursor, text);
+    start = checkedStart(string, start);
+    if (count == -1 && textLength >= 0) {
+        const int32_t left = start.isEnd() ? 0 : string.length() - start.charIndex;
+        if (left < textLength) return false;
+    }
+    return compareFrom(string, start, cursor, count, false) == 0;
+}
+
+template <class Text>
+int compareText(const CString& string, const Text& text, StringPos start, int count) {
+    CStringCursor cursor;
+    openText(cursor, text);
+    return compareFrom(string, start, cursor, count, false);
+}
+
+// Compares only the last characters, as many as the text has.
+template <class Text>
+bool endsWithText(const CString& string, const Text& text) {
+    CStringCursor cursor;
+    int32_t textLength = openText(cursor, text);
+    if (textLength < 0) textLength = cursor.getTotalLength();
+    if (string.length() < textLength) return false;
+    if (textLength == 0) return true;
+    const StringPos start = string.getPosition(string.length() - textLength);
+    return compareFrom(string, start, cursor, textLength, false) == 0;
+}
+
+} // namespace
+
+int CString::compareTo(const IBase* other) const {
+    if (const IString* string = tryCast<IString>(other)) {
+        CStringCursor cursor;
+        cursor.initString(*string);
+        return compareFrom(*this, StringPos::BEGIN, cursor, -1, false);
+    }
+    // Not a string (or no object at all): never equal, ordered by class name.
+    if (!other) return 1;
+    const std::string ownClass = readableTypeName(typeid(*this));
+    const std::string otherClass = readableTypeName(typeid(*other));
+    return ownClass < otherClass ? -1 : 1;
+}
+
+int CString::compare(const char16_t* text, StringPos start, int count) const {
+    return compareText(*this, text, start, count);
+}
+
+int CString::compare(const char16_t* text, int index, int count) const {
+    return compare(text, getPosition(index), count);
+}
+
+int CString::compare(const char* text, StringPos start, int count) const {
+    return compareText(*this, text, start, count);
+}
+
+int CString::compare(const char* text, int index, int count) const {
+    return compare(text, getPosition(index), count);
+}
+
+int CString::compare(const String& text, StringPos start, int count) const {
+    return compareText(*this, text, start, count);
+}
+
+int CString::compare(const String& text, int index, int count) const {
+    return compare(text, getPosition(index), count);
+}
+
+bool CString::equals(const char16_t* text, StringPos start, int count) const {
+    return equalsText(*this, text, start, count);
+}
+
+bool CString::equals(const char16_t* text, int index, int count) const {
+    return equals(text, getPosition(index), count);
+}
+
+bool CString::equals(const char* text, StringPos start, int count) const {
+    return equalsText(*this, text, start, count);
+}
+
+bool CString::equals(const char* text, int index, int count) const {
+    return equals(text, getPosition(index), count);
+}
+
+bool CString::equals(const String& text, StringPos start, int count) const {
+    return equalsText(*this, text, start, count);
+}
+
+bool CString::equals(const String& text, int index, int count) const {
+    return equals(text, getPosition(index), count);
+}
+
+bool CString::endsWith(const char16_t* text) const {
+    return endsWithText(*this, text);
+}
+
+bool CString::endsWith(const char* text) const {
+    return endsWithText(*this, text);
+}
+
+bool CString::endsWith(const String& text) const {
+    return endsWithText(*this, text);
+}
+
+// The case-insensitive forms and the locale collations need the Unicode case
+// table and the collation of the runtime library, which are not built yet.
+
+int CString::compareIgnoreCase(const char16_t* text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::compareIgnoreCase(const char16_t* text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::compareIgnoreCase(const char* text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::compareIgnoreCase(const char* text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::compareIgnoreCase(const String& text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::compareIgnoreCase(const String& text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+}
+
+int CString::collate(const char16_t* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collate");
+}
+
+int CString::collate(const char* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collate");
+}
+
+int CString::collate(const String& text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collate");
+}
+
+int CString::collateIgnoreCase(const char16_t* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collateIgnoreCase");
+}
+
+int CString::collateIgnoreCase(const char* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collateIgnoreCase");
+}
+
+int CString::collateIgnoreCase(const String& text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "collateIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const char16_t* text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const char16_t* text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const char* text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const char* text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const String& text, StringPos start, int count) const {
+    (void)text;
+    (void)start;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::equalsIgnoreCase(const String& text, int index, int count) const {
+    (void)text;
+    (void)index;
+    (void)count;
+    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+}
+
+bool CString::endsWithIgnoreCase(const char16_t* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+}
+
+bool CString::endsWithIgnoreCase(const char* text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+}
+
+bool CString::endsWithIgnoreCase(const String& text) const {
+    (void)text;
+    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+}
+
+} // namespace peru
