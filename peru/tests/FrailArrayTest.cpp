@@ -87,6 +87,8 @@ TEST_F(FrailArrayTest, RemovalsDuringNotificationSkipNobody) {
         {"itself, last added", 3, 3, {3, 2, 1, 0}, {2, 1, 0}},
         {"itself, first added", 0, 0, {3, 2, 1, 0}, {3, 2, 1}},
         {"one added after it", 1, 3, {3, 2, 1, 0}, {2, 1, 0}},
+        {"one added before it", 2, 0, {3, 2, 1}, {3, 2, 1}},
+        {"the one added just before it", 2, 1, {3, 2, 0}, {3, 2, 0}},
     };
     for (const Case& c : cases) {
         TFrailArray<IListener> local;

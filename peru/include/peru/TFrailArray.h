@@ -4,8 +4,8 @@
 // listeners alive; every listener removes itself before it is destroyed.
 //
 // Event sources notify through notify / notifyUntilHandled, which walk the
-// list from the last entry to the first: a listener may remove itself (or one
-// added after it) during the call without another being skipped or called
+// list from the last entry to the first: a listener may remove itself or any
+// other listener during the call without another being skipped or called
 // twice, and a listener added during the pass is not called in it.
 
 #include "peru/CFrailArrayTemplateBase.h"
@@ -46,12 +46,25 @@ public:
             // Listeners called earlier may have removed others.
             if (i >= storage->getCount()) continue;
             P<T> listener(cast<T>((*storage)[i].get()));
-            if (listener && call(listener.get())) return true;
+            if (!listener) continue;
+            const int countBefore = storage->getCount();
+            if (call(listener.get())) return true;
+            if (storage->getCount() < countBefore) i = currentIndex(*storage, listener.get(), i);
         }
         return false;
     }
 
 private:
+    // Where the listener just called stands now that entries before it may
+    // have been removed: the loop goes on below it, so none is called twice.
+    static int currentIndex(const Storage& storage, const T* called, int before) {
+        const IBase* wanted = called;
+        for (int i = before < storage.getCount() ? before : storage.getCount() - 1; i >= 0; --i) {
+            if (storage[i].get() == wanted) return i;
+        }
+        return before;
+    }
+
     int indexOf(T* listener) const {
         const IBase* wanted = listener;
         for (int i = 0; i < getCount(); ++i) {
