@@ -9,7 +9,6 @@
 #include "peru/CStringCursor.h"
 #include "peru/cast.h"
 #include "peru/typeName.h"
-#include "stringNotImplemented.h"
 #include "textArguments.h"
 #include "textMatching.h"
 
@@ -20,7 +19,8 @@ namespace {
 // The equality test: with no count limit, a remainder of this string shorter
 // than a text of known length is rejected before anything is decoded.
 template <class Text>
-bool equalsText(const CString& string, const Text& text, StringPos start, int count) {
+bool equalsText(const CString& string, const Text& text, StringPos start, int count,
+                bool caseSensitive = true) {
     CStringCursor cursor;
     const int32_t textLength = openText(cursor, text);
     start = checkedStart(string, start);
@@ -28,26 +28,27 @@ bool equalsText(const CString& string, const Text& text, StringPos start, int co
         const int32_t left = start.isEnd() ? 0 : string.length() - start.charIndex;
         if (left < textLength) return false;
     }
-    return compareFrom(string, start, cursor, count, false) == 0;
+    return compareFrom(string, start, cursor, count, false, caseSensitive) == 0;
 }
 
 template <class Text>
-int compareText(const CString& string, const Text& text, StringPos start, int count) {
+int compareText(const CString& string, const Text& text, StringPos start, int count,
+                bool caseSensitive = true) {
     CStringCursor cursor;
     openText(cursor, text);
-    return compareFrom(string, start, cursor, count, false);
+    return compareFrom(string, start, cursor, count, false, caseSensitive);
 }
 
 // Compares only the last characters, as many as the text has.
 template <class Text>
-bool endsWithText(const CString& string, const Text& text) {
+bool endsWithText(const CString& string, const Text& text, bool caseSensitive = true) {
     CStringCursor cursor;
     int32_t textLength = openText(cursor, text);
     if (textLength < 0) textLength = cursor.getTotalLength();
     if (string.length() < textLength) return false;
     if (textLength == 0) return true;
     const StringPos start = string.getPosition(string.length() - textLength);
-    return compareFrom(string, start, cursor, textLength, false) == 0;
+    return compareFrom(string, start, cursor, textLength, false, caseSensitive) == 0;
 }
 
 } // namespace
@@ -125,136 +126,64 @@ bool CString::endsWith(const String& text) const {
     return endsWithText(*this, text);
 }
 
-// The case-insensitive forms and the locale collations need the Unicode case
-// table and the collation of the runtime library, which are not built yet.
-
 int CString::compareIgnoreCase(const char16_t* text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+    return compareText(*this, text, start, count, false);
 }
 
 int CString::compareIgnoreCase(const char16_t* text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+    return compareIgnoreCase(text, getPosition(index), count);
 }
 
 int CString::compareIgnoreCase(const char* text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+    return compareText(*this, text, start, count, false);
 }
 
 int CString::compareIgnoreCase(const char* text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+    return compareIgnoreCase(text, getPosition(index), count);
 }
 
 int CString::compareIgnoreCase(const String& text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
+    return compareText(*this, text, start, count, false);
 }
 
 int CString::compareIgnoreCase(const String& text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "compareIgnoreCase");
-}
-
-int CString::collate(const char16_t* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collate");
-}
-
-int CString::collate(const char* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collate");
-}
-
-int CString::collate(const String& text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collate");
-}
-
-int CString::collateIgnoreCase(const char16_t* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collateIgnoreCase");
-}
-
-int CString::collateIgnoreCase(const char* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collateIgnoreCase");
-}
-
-int CString::collateIgnoreCase(const String& text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "collateIgnoreCase");
+    return compareIgnoreCase(text, getPosition(index), count);
 }
 
 bool CString::equalsIgnoreCase(const char16_t* text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsText(*this, text, start, count, false);
 }
 
 bool CString::equalsIgnoreCase(const char16_t* text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsIgnoreCase(text, getPosition(index), count);
 }
 
 bool CString::equalsIgnoreCase(const char* text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsText(*this, text, start, count, false);
 }
 
 bool CString::equalsIgnoreCase(const char* text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsIgnoreCase(text, getPosition(index), count);
 }
 
 bool CString::equalsIgnoreCase(const String& text, StringPos start, int count) const {
-    (void)text;
-    (void)start;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsText(*this, text, start, count, false);
 }
 
 bool CString::equalsIgnoreCase(const String& text, int index, int count) const {
-    (void)text;
-    (void)index;
-    (void)count;
-    throwStringOperationNotImplemented(this, "equalsIgnoreCase");
+    return equalsIgnoreCase(text, getPosition(index), count);
 }
 
 bool CString::endsWithIgnoreCase(const char16_t* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+    return endsWithText(*this, text, false);
 }
 
 bool CString::endsWithIgnoreCase(const char* text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+    return endsWithText(*this, text, false);
 }
 
 bool CString::endsWithIgnoreCase(const String& text) const {
-    (void)text;
-    throwStringOperationNotImplemented(this, "endsWithIgnoreCase");
+    return endsWithText(*this, text, false);
 }
 
 } // namespace peru

@@ -12,7 +12,6 @@
 #include "encodeText.h"
 #include "peru/CString.h"
 #include "peru/CStringCursor.h"
-#include "stringNotImplemented.h"
 #include "textArguments.h"
 #include "textMatching.h"
 
@@ -138,52 +137,55 @@ bool isEmptyText(const CStringCursor& text) {
 // An empty pattern would match at every place without consuming anything:
 // it matches nothing here, so the string comes back unchanged.
 template <class Text>
-P<IString> replaceText(const CString& string, const Text& pattern, const Replacement& replacement) {
+P<IString> replaceText(const CString& string, const Text& pattern, const Replacement& replacement,
+                       bool caseSensitive) {
     CStringCursor patternStart;
     const int32_t patternLength = openText(patternStart, pattern);
     if (isEmptyText(patternStart)) return P<IString>(const_cast<CString*>(&string));
     const auto find = [&](const CString& in, StringPos from, StringPos& matchEnd) {
         CStringCursor patternCursor = patternStart;
-        return findText(in, from, patternCursor, patternLength, true, &matchEnd);
+        return findText(in, from, patternCursor, patternLength, caseSensitive, &matchEnd);
     };
     return replaceMatches(string, find, replacement);
 }
 
 template <class Text, class ReplacementText>
 P<IString> replaceTextByText(const CString& string, const Text& pattern,
-                             const ReplacementText& replacementText) {
+                             const ReplacementText& replacementText, bool caseSensitive = true) {
     CStringCursor replacementCursor;
     openText(replacementCursor, replacementText);
-    return replaceText(string, pattern, Replacement(replacementCursor));
+    return replaceText(string, pattern, Replacement(replacementCursor), caseSensitive);
 }
 
 // Empty texts in the list never match, for the reason given at replaceText.
 template <class T, class ReplacementText>
 P<IString> replaceList(const CString& string, const TArrayRef<T>& patterns,
-                       const ReplacementText& replacementText) {
+                       const ReplacementText& replacementText, bool caseSensitive = true) {
     CStringCursor replacementCursor;
     openText(replacementCursor, replacementText);
     const auto find = [&](const CString& in, StringPos from, StringPos& matchEnd) {
-        return findAnyText(in, patterns, from, nullptr, true, &matchEnd, false);
+        return findAnyText(in, patterns, from, nullptr, caseSensitive, &matchEnd, false);
     };
     return replaceMatches(string, find, Replacement(replacementCursor));
 }
 
 template <class Chars>
-P<IString> replaceSet(const CString& string, const Chars& chars, const Replacement& replacement) {
+P<IString> replaceSet(const CString& string, const Chars& chars, const Replacement& replacement,
+                      bool caseSensitive = true) {
     CStringCursor set;
     openCharSet(set, chars);
     const auto find = [&](const CString& in, StringPos from, StringPos& matchEnd) {
-        return findAnyChar(in, set, from, nullptr, true, &matchEnd);
+        return findAnyChar(in, set, from, nullptr, caseSensitive, &matchEnd);
     };
     return replaceMatches(string, find, replacement);
 }
 
 template <class Chars>
-P<IString> replaceSetByText(const CString& string, const Chars& chars, const String& text) {
+P<IString> replaceSetByText(const CString& string, const Chars& chars, const String& text,
+                            bool caseSensitive = true) {
     CStringCursor replacementCursor;
     openText(replacementCursor, text);
-    return replaceSet(string, chars, Replacement(replacementCursor));
+    return replaceSet(string, chars, Replacement(replacementCursor), caseSensitive);
 }
 
 } // namespace
@@ -247,93 +249,68 @@ P<IString> CString::replaceAnyOf(const TArrayRef<uint32_t>& chars, int replaceme
     return replaceSet(*this, chars, Replacement(static_cast<uint32_t>(replacement)));
 }
 
-// The case-insensitive forms need the Unicode case table, which is not built yet.
-
 P<IString> CString::replaceAllIgnoreCase(const char16_t* pattern,
                                          const char16_t* replacement) const {
-    (void)pattern;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAllIgnoreCase");
+    return replaceTextByText(*this, pattern, replacement, false);
 }
 
 P<IString> CString::replaceAllIgnoreCase(const char* pattern, const char* replacement) const {
-    (void)pattern;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAllIgnoreCase");
+    return replaceTextByText(*this, pattern, replacement, false);
 }
 
 P<IString> CString::replaceAllIgnoreCase(const String& pattern, const String& replacement) const {
-    (void)pattern;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAllIgnoreCase");
+    return replaceTextByText(*this, pattern, replacement, false);
 }
 
 P<IString> CString::replaceAllIgnoreCase(int c, int replacement) const {
-    (void)c;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAllIgnoreCase");
+    const auto find = [c](const CString& in, StringPos from, StringPos& matchEnd) {
+        return findCharIgnoreCase(in, from, static_cast<uint32_t>(c), &matchEnd);
+    };
+    return replaceMatches(*this, find, Replacement(static_cast<uint32_t>(replacement)));
 }
 
 P<IString> CString::replaceAnyIgnoreCase(const TArrayRef<const char16_t*>& patterns,
                                          const char16_t* replacement) const {
-    (void)patterns;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyIgnoreCase");
+    return replaceList(*this, patterns, replacement, false);
 }
 
 P<IString> CString::replaceAnyIgnoreCase(const TArrayRef<const char*>& patterns,
                                          const char* replacement) const {
-    (void)patterns;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyIgnoreCase");
+    return replaceList(*this, patterns, replacement, false);
 }
 
 P<IString> CString::replaceAnyIgnoreCase(const TArrayRef<String>& patterns,
                                          const String& replacement) const {
-    (void)patterns;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyIgnoreCase");
+    return replaceList(*this, patterns, replacement, false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<char16_t>& chars,
                                            const String& replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSetByText(*this, chars, replacement, false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<char>& chars,
                                            const String& replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSetByText(*this, chars, replacement, false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<uint32_t>& chars,
                                            const String& replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSetByText(*this, chars, replacement, false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<char16_t>& chars,
                                            int replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSet(*this, chars, Replacement(static_cast<uint32_t>(replacement)), false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<char>& chars, int replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSet(*this, chars, Replacement(static_cast<uint32_t>(replacement)), false);
 }
 
 P<IString> CString::replaceAnyOfIgnoreCase(const TArrayRef<uint32_t>& chars,
                                            int replacement) const {
-    (void)chars;
-    (void)replacement;
-    throwStringOperationNotImplemented(this, "replaceAnyOfIgnoreCase");
+    return replaceSet(*this, chars, Replacement(static_cast<uint32_t>(replacement)), false);
 }
 
 } // namespace peru

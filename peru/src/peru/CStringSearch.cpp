@@ -5,7 +5,6 @@
 
 #include "peru/CString.h"
 #include "peru/CStringCursor.h"
-#include "stringNotImplemented.h"
 #include "textArguments.h"
 #include "textMatching.h"
 
@@ -21,10 +20,11 @@ StringPos findTextArgument(const CString& string, const Text& text, StringPos st
 }
 
 template <class Chars>
-StringPos findCharOfSet(const CString& string, const Chars& chars, StringPos start, int* which) {
+StringPos findCharOfSet(const CString& string, const Chars& chars, StringPos start, int* which,
+                        bool caseSensitive = true) {
     CStringCursor set;
     openCharSet(set, chars);
-    return findAnyChar(string, set, start, which, true);
+    return findAnyChar(string, set, start, which, caseSensitive);
 }
 
 } // namespace
@@ -113,101 +113,64 @@ StringPos CString::indexOfAny(const TArrayRef<uint32_t>& chars, int index, int* 
     return indexOfAny(chars, getPosition(index), which);
 }
 
-// The case-insensitive forms need the Unicode case table, which is not built yet.
-
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<const char16_t*>& patterns, StringPos start,
                                         int* which) const {
-    (void)patterns;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findAnyText(*this, patterns, start, which, false);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<const char16_t*>& patterns, int index,
                                         int* which) const {
-    (void)patterns;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return indexOfAnyIgnoreCase(patterns, getPosition(index), which);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<const char*>& patterns, StringPos start,
                                         int* which) const {
-    (void)patterns;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findAnyText(*this, patterns, start, which, false);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<const char*>& patterns, int index,
                                         int* which) const {
-    (void)patterns;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return indexOfAnyIgnoreCase(patterns, getPosition(index), which);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<String>& patterns, StringPos start,
                                         int* which) const {
-    (void)patterns;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findAnyText(*this, patterns, start, which, false);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<String>& patterns, int index,
                                         int* which) const {
-    (void)patterns;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return indexOfAnyIgnoreCase(patterns, getPosition(index), which);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<char16_t>& chars, StringPos start,
                                         int* which) const {
-    (void)chars;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findCharOfSet(*this, chars, start, which, false);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<char16_t>& chars, int index,
                                         int* which) const {
-    (void)chars;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return indexOfAnyIgnoreCase(chars, getPosition(index), which);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<char>& chars, StringPos start,
                                         int* which) const {
-    (void)chars;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findCharOfSet(*this, chars, start, which, false);
 }
 
-StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<char>& chars, int index, int* which) const {
-    (void)chars;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<char>& chars, int index,
+                                        int* which) const {
+    return indexOfAnyIgnoreCase(chars, getPosition(index), which);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<uint32_t>& chars, StringPos start,
                                         int* which) const {
-    (void)chars;
-    (void)start;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return findCharOfSet(*this, chars, start, which, false);
 }
 
 StringPos CString::indexOfAnyIgnoreCase(const TArrayRef<uint32_t>& chars, int index,
                                         int* which) const {
-    (void)chars;
-    (void)index;
-    (void)which;
-    throwStringOperationNotImplemented(this, "indexOfAnyIgnoreCase");
+    return indexOfAnyIgnoreCase(chars, getPosition(index), which);
 }
 
 } // namespace peru

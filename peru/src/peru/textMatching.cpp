@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "peru/String.h"
-#include "stringNotImplemented.h"
+#include "peru/CUnicodeTable.h"
 #include "textArguments.h"
 
 namespace peru {
@@ -19,9 +19,11 @@ struct ExactChars {
     static uint32_t key(uint32_t c) { return c; }
 };
 
-void requireCaseSensitive(const CString& string, bool caseSensitive) {
-    if (!caseSensitive) throwStringOperationNotImplemented(&string, "case-insensitive matching");
-}
+// Characters compared by their simple lower-case mapping in the fixed Unicode
+// table, whatever the locale.
+struct LowerChars {
+    static uint32_t key(uint32_t c) { return lowerCaseKey(c); }
+};
 
 StringPos endOf(const CString& string) {
     return StringPos(string.length(), string.byteLength());
@@ -190,6 +192,21 @@ StringPos findAnyTextWith(const CString& string, const TArrayRef<T>& list, Strin
     return StringPos::NOT_FOUND;
 }
 
+template <class Chars>
+StringPos findCharWith(const CString& string, StringPos start, uint32_t c, StringPos* matchEnd) {
+    const uint32_t key = Chars::key(c);
+    CStringCursor own;
+    openString(own, string, start);
+    uint32_t x = 0;
+    while (own.next(x)) {
+        if (Chars::key(x) != key) continue;
+        const StringPos found = own.position();
+        if (matchEnd) *matchEnd = positionBehind(string, found);
+        return found;
+    }
+    return StringPos::NOT_FOUND;
+}
+
 // A set of up to this many characters is decoded once into an array; a
 // larger one is read again through its cursor for each character.
 constexpr int SMALL_SET_SIZE = 32;
@@ -251,52 +268,64 @@ void openString(CStringCursor& cursor, const CString& string, StringPos start) {
                 string.length(), true);
 }
 
+uint32_t lowerCaseKey(uint32_t c) {
+    if (c > 0x10FFFF) return c;
+    const int lower = getUnicodeTable().toLower(int(c));
+    return lower < 0 ? c : uint32_t(lower);
+}
+
 int compareFrom(const CString& string, StringPos start, CStringCursor& text, int count,
                 bool prefix) {
     return compareFromWith<ExactChars>(string, start, text, count, prefix);
 }
 
+int compareFrom(const CString& string, StringPos start, CStringCursor& text, int count,
+                bool prefix, bool caseSensitive) {
+    if (caseSensitive) return compareFromWith<ExactChars>(string, start, text, count, prefix);
+    return compareFromWith<LowerChars>(string, start, text, count, prefix);
+}
+
 StringPos findChar(const CString& string, StringPos start, uint32_t c, StringPos* matchEnd) {
-    CStringCursor own;
-    openString(own, string, start);
-    uint32_t x = 0;
-    while (own.next(x)) {
-        if (x != c) continue;
-        const StringPos found = own.position();
-        if (matchEnd) *matchEnd = positionBehind(string, found);
-        return found;
-    }
-    return StringPos::NOT_FOUND;
+    return findCharWith<ExactChars>(string, start, c, matchEnd);
+}
+
+StringPos findCharIgnoreCase(const CString& string, StringPos start, uint32_t c,
+                             StringPos* matchEnd) {
+    return findCharWith<LowerChars>(string, start, c, matchEnd);
 }
 
 StringPos findText(const CString& string, StringPos start, CStringCursor& pattern,
                    int32_t patternLength, bool caseSensitive, StringPos* matchEnd) {
-    requireCaseSensitive(string, caseSensitive);
+    if (!caseSensitive)
+        return findTextWith<LowerChars>(string, start, pattern, patternLength, matchEnd);
     return findTextWith<ExactChars>(string, start, pattern, patternLength, matchEnd);
 }
 
 StringPos findAnyText(const CString& string, const TArrayRef<const char16_t*>& list,
                       StringPos start, int* which, bool caseSensitive, StringPos* matchEnd,
                       bool emptyTextsMatch) {
-    requireCaseSensitive(string, caseSensitive);
+    if (!caseSensitive)
+        return findAnyTextWith<LowerChars>(string, list, start, which, matchEnd, emptyTextsMatch);
     return findAnyTextWith<ExactChars>(string, list, start, which, matchEnd, emptyTextsMatch);
 }
 
 StringPos findAnyText(const CString& string, const TArrayRef<const char*>& list, StringPos start,
                       int* which, bool caseSensitive, StringPos* matchEnd, bool emptyTextsMatch) {
-    requireCaseSensitive(string, caseSensitive);
+    if (!caseSensitive)
+        return findAnyTextWith<LowerChars>(string, list, start, which, matchEnd, emptyTextsMatch);
     return findAnyTextWith<ExactChars>(string, list, start, which, matchEnd, emptyTextsMatch);
 }
 
 StringPos findAnyText(const CString& string, const TArrayRef<String>& list, StringPos start,
                       int* which, bool caseSensitive, StringPos* matchEnd, bool emptyTextsMatch) {
-    requireCaseSensitive(string, caseSensitive);
+    if (!caseSensitive)
+        return findAnyTextWith<LowerChars>(string, list, start, which, matchEnd, emptyTextsMatch);
     return findAnyTextWith<ExactChars>(string, list, start, which, matchEnd, emptyTextsMatch);
 }
 
 StringPos findAnyChar(const CString& string, CStringCursor& set, StringPos start, int* which,
                       bool caseSensitive, StringPos* matchEnd) {
-    requireCaseSensitive(string, caseSensitive);
+    if (!caseSensitive) return findAnyCharWith<LowerChars>(string, set, start, which, matchEnd);
     return findAnyCharWith<ExactChars>(string, set, start, which, matchEnd);
 }
 

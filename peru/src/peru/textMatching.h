@@ -8,9 +8,8 @@
 // outside 0..length or byte offset outside 0..byteLength), reads as the end
 // of the string: nothing of it is left to read.
 //
-// Matching that ignores case needs the Unicode lower-case table, which is not
-// built yet: the routines throw CMethodNotImplementedError when caseSensitive
-// is false.
+// Matching that ignores case compares the simple lower-case mappings of the
+// fixed Unicode table (lowerCaseKey), never the locale's.
 
 #include <cstdint>
 
@@ -27,6 +26,16 @@ StringPos checkedStart(const CString& string, StringPos start);
 // Opens cursor forward over string from checkedStart(start).
 void openString(CStringCursor& cursor, const CString& string, StringPos start);
 
+// The key by which characters are compared when case is ignored: the simple
+// lower-case mapping of c (c itself when it has none or is no code point).
+uint32_t lowerCaseKey(uint32_t c);
+
+// Whether a and b are the same character: equal code points, or with
+// caseSensitive false equal lower-case keys.
+inline bool sameChar(uint32_t a, uint32_t b, bool caseSensitive) {
+    return a == b || (!caseSensitive && lowerCaseKey(a) == lowerCaseKey(b));
+}
+
 // Three-way comparison of string from start with text (a cursor at the text's
 // first character), over at most count characters (-1: no limit; any other
 // negative count or 0 gives 0). -1 when string orders first; a longer
@@ -34,11 +43,17 @@ void openString(CStringCursor& cursor, const CString& string, StringPos start);
 // ends the comparison with 0.
 int compareFrom(const CString& string, StringPos start, CStringCursor& text, int count,
                 bool prefix);
+int compareFrom(const CString& string, StringPos start, CStringCursor& text, int count,
+                bool prefix, bool caseSensitive);
 
 // The first occurrence of c at or after start, or NOT_FOUND. matchEnd, when
 // given, receives the position behind the match.
 StringPos findChar(const CString& string, StringPos start, uint32_t c,
                    StringPos* matchEnd = nullptr);
+
+// As findChar, but the first character whose lower-case key equals c's.
+StringPos findCharIgnoreCase(const CString& string, StringPos start, uint32_t c,
+                             StringPos* matchEnd = nullptr);
 
 // The first place at or after start where the characters of pattern (a
 // cursor at its first character) follow each other, or NOT_FOUND. An empty
