@@ -5,6 +5,7 @@
 
 #include "peru/CAbortedError.h"
 #include "peru/CCastError.h"
+#include "peru/CDateTime.h"
 #include "peru/CEndOfEnumError.h"
 #include "peru/CError.h"
 #include "peru/CFinishedError.h"
@@ -20,10 +21,6 @@
 #include "peru/stringConv.h"
 
 namespace peru {
-
-// Stands in for a framework class, so descriptions read as they will for real ones.
-class CDateTime : public CObject {};
-
 namespace {
 
 std::string text(const String& string) {
