@@ -5,11 +5,11 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPERU_BUILD_TESTS=OFF
 cmake --build build/release
 
 program=build/release/olvera23
 if [ -x "$program" ]; then
   exec "$program" "$@"
 fi
-echo "Built everything in build/release; the program itself does not exist yet."
+echo "Built the libraries and benchmarks in build/release; the program itself does not exist yet."
