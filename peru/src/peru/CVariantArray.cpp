@@ -1,0 +1,54 @@
+#include "peru/CVariantArray.h"
+
+#include <string>
+
+#include "peru/CVariantInt64.h"
+#include "peru/CVariantMap.h"
+#include "peru/CVariantString.h"
+#include "peru/createObject.h"
+#include "variantSupport.h"
+
+namespace peru {
+
+CVariantArray::CVariantArray() : m_elements(10) {}
+
+CVariantArray::~CVariantArray() = default;
+
+void CVariantArray::add(const P<IVariant>& element) {
+    m_elements.add(detail::variantOrNull(element));
+}
+
+P<IVariant> CVariantArray::get(int index) const {
+    return P<IVariant>(tryCast<IVariant>(m_elements.getArray()->get(index)));
+}
+
+int CVariantArray::getSize() const { return m_elements.getSize(); }
+
+int64_t CVariantArray::getInt64(int index, int64_t defaultValue) const {
+    return detail::variantValueOr<CVariantInt64>(m_elements.getArray()->get(index), defaultValue);
+}
+
+String CVariantArray::getString(int index, const String& defaultValue) const {
+    return detail::variantValueOr<CVariantString>(m_elements.getArray()->get(index), defaultValue);
+}
+
+P<CVariantMap> CVariantArray::getMap(int index, const P<CVariantMap>& defaultValue) const {
+    return detail::variantKindOr(m_elements.getArray()->get(index), defaultValue);
+}
+
+String CVariantArray::toText() const {
+    std::u16string text;
+    for (int index = 0; index < getSize(); ++index) {
+        if (index > 0) text += u", ";
+        detail::appendText(text, get(index)->toText());
+    }
+    return detail::textOf(text);
+}
+
+P<IVariant> CVariantArray::clone() const {
+    P<CVariantArray> copy = createObject<CVariantArray>(__FILE__, __LINE__);
+    for (int index = 0; index < getSize(); ++index) copy->add(get(index)->clone());
+    return copy;
+}
+
+} // namespace peru
