@@ -1,0 +1,86 @@
+#include "peru/base64.h"
+
+#include <string>
+
+#include "peru/CMemoryBlock.h"
+#include "peru/CMethodNotImplementedError.h"
+#include "peru/createObject.h"
+#include "peru/stringConv.h"
+
+namespace peru {
+
+namespace {
+
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint8_t NOT_IN_ALPHABET = 255;
+
+uint8_t digitValue(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A');
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0' + 52);
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return NOT_IN_ALPHABET;
+}
+
+P<IMemoryBlock> newBlock(int32_t size, IMemoryManager* manager) {
+    // Pooled blocks need the memory manager, which the framework does not
+    // have yet; only the plain heap block is available.
+    if (manager) throw CMethodNotImplementedError(u"base64Decode");
+    return createObject<CMemoryBlock>(__FILE__, __LINE__, size);
+}
+
+} // namespace
+
+String base64Encode(const uint8_t* data, int length) {
+    if (!data || length <= 0) return String();
+    const int groups = length / 3;
+    const int leftOver = length % 3;
+    std::string text;
+    text.reserve(static_cast<size_t>(groups + 1) * 4);
+    for (int group = 0; group < groups; ++group) {
+        const uint8_t b0 = data[group * 3];
+        const uint8_t b1 = data[group * 3 + 1];
+        const uint8_t b2 = data[group * 3 + 2];
+        text += ALPHABET[b0 >> 2];
+        text += ALPHABET[((b0 & 3) << 4) | (b1 >> 4)];
+        text += ALPHABET[((b1 & 15) << 2) | (b2 >> 6)];
+        text += ALPHABET[b2 & 63];
+    }
+    if (leftOver > 0) {
+        const uint8_t b0 = data[groups * 3];
+        const uint8_t b1 = leftOver == 2 ? data[groups * 3 + 1] : 0;
+        text += ALPHABET[b0 >> 2];
+        text += ALPHABET[((b0 & 3) << 4) | (b1 >> 4)];
+        if (leftOver == 2)
+            text += ALPHABET[(b1 & 15) << 2];
+        else
+            text += '=';
+        text += '=';
+    }
+    return stringFromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+P<IMemoryBlock> base64Decode(const char* text, int length, IMemoryManager* manager) {
+    const int groups = text && length > 0 ? length / 4 : 0;
+    P<IMemoryBlock> block = newBlock(groups * 3, manager);
+    uint8_t* out = block->getData();
+    int32_t written = 0;
+    for (int group = 0; group < groups; ++group) {
+        const char* c = text + group * 4;
+        const unsigned d0 = digitValue(c[0]);
+        const unsigned d1 = digitValue(c[1]);
+        const unsigned d2 = digitValue(c[2]);
+        const unsigned d3 = digitValue(c[3]);
+        out[written++] = static_cast<uint8_t>((d0 << 2) | ((d1 >> 4) & 3));
+        // Padding ends the group: the bits left in the last digit are dropped.
+        if (c[2] == '=') continue;
+        out[written++] = static_cast<uint8_t>((d1 << 4) | ((d2 >> 2) & 15));
+        if (c[3] == '=') continue;
+        out[written++] = static_cast<uint8_t>((d2 << 6) | d3);
+    }
+    block->setSize(written);
+    return block;
+}
+
+} // namespace peru
