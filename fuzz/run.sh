@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the fuzz targets with clang in build/fuzz and runs each for a bounded
+# time. Usage: fuzz/run.sh [seconds per target, default 60]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPERU_BUILD_TESTS=OFF -DPERU_BUILD_BENCHMARKS=OFF -DPERU_FUZZ_INSTRUMENT=ON
+cmake --build "$build" --target fuzz_uri
+for target in fuzz_uri; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus"
+done
