@@ -1,0 +1,19 @@
+#pragma once
+// A stream that can return to a remembered position, whatever its direction.
+
+#include "peru/IStreamBase.h"
+#include "peru/IStreamMarker.h"
+#include "peru/P.h"
+
+namespace peru {
+
+class IResetableStream : public virtual IStreamBase {
+public:
+    // Remembers the current position.
+    virtual P<IStreamMarker> createMarker() = 0;
+    // Makes the remembered position current again. A marker of another
+    // stream class raises CCastError.
+    virtual void resetToMarker(IStreamMarker* marker) = 0;
+};
+
+} // namespace peru
