@@ -1,10 +1,14 @@
 #include "peru/CMemoryBlockBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "peru/CInvalidArgError.h"
-#include "peru/CMethodNotImplementedError.h"
+#include "peru/CStreamError.h"
+#include "peru/IDataInStream.h"
+#include "peru/IDataOutStream.h"
 
 namespace peru {
 
@@ -71,14 +75,27 @@ void CMemoryBlockBase::append(const void* source, int32_t length) {
     std::memmove(m_data + oldSize, from, static_cast<size_t>(length));
 }
 
-// The data-stream interfaces are not part of the framework yet; blocks cannot
-// cross a data stream until they are.
-void CMemoryBlockBase::serialize(IDataOutStream* /*out*/) {
-    throw CMethodNotImplementedError(u"serialize", this);
+void CMemoryBlockBase::serialize(IDataOutStream* out) {
+    out->writeInt32(m_size);
+    if (m_size > 0) out->write(m_data, m_size);
 }
 
-bool CMemoryBlockBase::deserialize(IDataInStream* /*in*/) {
-    throw CMethodNotImplementedError(u"deserialize", this);
+// The bytes are collected piece by piece before the block changes: a size
+// announced by damaged input costs memory only for the bytes that arrive, and
+// a failed read leaves the block as it was.
+bool CMemoryBlockBase::deserialize(IDataInStream* in) {
+    const int32_t size = in->readInt32();
+    if (size < 0) throw CStreamError(String("Memory block size in data stream out of range."));
+    constexpr int32_t chunk = 64 * 1024;
+    std::vector<uint8_t> bytes;
+    for (int32_t got = 0; got < size;) {
+        const int32_t step = std::min(chunk, size - got);
+        bytes.resize(static_cast<size_t>(got) + static_cast<size_t>(step));
+        in->read(bytes.data() + got, step);
+        got += step;
+    }
+    setData(bytes.data(), size);
+    return true;
 }
 
 } // namespace peru
