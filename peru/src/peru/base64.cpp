@@ -3,30 +3,21 @@
 #include <string>
 
 #include "peru/CMemoryBlock.h"
-#include "peru/CMethodNotImplementedError.h"
+#include "peru/IMemoryManager.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
+
+#include "base64Alphabet.h"
 
 namespace peru {
 
 namespace {
 
-constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr uint8_t NOT_IN_ALPHABET = 255;
-
-uint8_t digitValue(char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A');
-    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 26);
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0' + 52);
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return NOT_IN_ALPHABET;
-}
+using base64::ALPHABET;
+using base64::digitValue;
 
 P<IMemoryBlock> newBlock(int32_t size, IMemoryManager* manager) {
-    // Pooled blocks need the memory manager, which the framework does not
-    // have yet; only the plain heap block is available.
-    if (manager) throw CMethodNotImplementedError(u"base64Decode");
+    if (manager) return manager->createBlock(size);
     return createObject<CMemoryBlock>(__FILE__, __LINE__, size);
 }
 
