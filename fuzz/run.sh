@@ -7,8 +7,11 @@ seconds=${1:-60}
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPERU_BUILD_TESTS=OFF -DPERU_BUILD_BENCHMARKS=OFF -DPERU_FUZZ_INSTRUMENT=ON
-cmake --build "$build" --target fuzz_uri
-for target in fuzz_uri; do
+# Every fuzz_*.cpp in this folder is a target of the same name.
+targets=$(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
+for target in $targets; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus"
