@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 #include "peru/CException.h"
 #include "peru/CInvalidArgError.h"
@@ -11,6 +14,9 @@
 #include "peru/CStreamClosedError.h"
 #include "peru/CTextFileReader.h"
 #include "peru/CTextFileWriter.h"
+#include "peru/CURI.h"
+#include "peru/createObject.h"
+#include "peru/stringConv.h"
 #include "textFileTestSupport.h"
 
 namespace peru::test {
@@ -276,3 +282,41 @@ TEST(TextFileWriterTest, EveryCodePointRoundTripsThroughWriterAndReader) {
 
 } // namespace
 } // namespace peru::test
+
+namespace peru {
+namespace {
+
+// Through the stream manager: the writer creates the file with a UTF-8 mark,
+// the reader opens it again and finds the lines.
+TEST(TextFileURITest, WriterAndReaderOpenFilesThroughTheStreamManager) {
+    char folder[] = "/tmp/peru-textfile-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/lines.txt";
+    const String uriText = stringFromUTF8(("file://" + path).c_str());
+    P<CURI> uri = createURI(__FILE__, __LINE__, uriText);
+    {
+        P<CTextFileWriter> writer = createObject<CTextFileWriter>(__FILE__, __LINE__, uri.get(), false);
+        writer->writeLine(String(u"gr\u00FC\u00DFe"));
+        writer->writeLine(String("second"));
+    }
+    {
+        P<CTextFileReader> reader = createObject<CTextFileReader>(__FILE__, __LINE__, uri.get(), TEXT_ENCODING_LATIN1);
+        EXPECT_TRUE(reader->readLine() == String(u"gr\u00FC\u00DFe"));
+        EXPECT_TRUE(reader->readLine() == String("second"));
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    unsigned char mark[3] = {};
+    EXPECT_EQ(3u, std::fread(mark, 1, 3, file));
+    std::fclose(file);
+    EXPECT_EQ(0xEF, mark[0]);
+    EXPECT_EQ(0xBB, mark[1]);
+    EXPECT_EQ(0xBF, mark[2]);
+    std::remove(path.c_str());
+    rmdir(folder);
+    EXPECT_THROW(createObject<CTextFileReader>(__FILE__, __LINE__, static_cast<IURI*>(nullptr), TEXT_ENCODING_UTF8),
+                 CInvalidArgError);
+}
+
+} // namespace
+} // namespace peru

@@ -8,6 +8,7 @@
 #include "peru/CObject.h"
 #include "peru/CStringLineTokenizerEnum.h"
 #include "peru/IInStream.h"
+#include "peru/IURI.h"
 #include "peru/ITextFileReader.h"
 #include "peru/P.h"
 #include "peru/String.h"
@@ -20,6 +21,8 @@ public:
     // Reads the stream to its end; its errors pass out. An unknown default
     // encoding decodes as code page.
     explicit CTextFileReader(P<IInStream> stream, int32_t defaultEncoding = TEXT_ENCODING_UTF8);
+    // Opens the file through the stream manager, sharing it with readers and writers.
+    explicit CTextFileReader(IURI* file, int32_t defaultEncoding = TEXT_ENCODING_UTF8);
     ~CTextFileReader() override;
 
     CTextFileReader(const CTextFileReader&) = delete;
@@ -38,6 +41,7 @@ public:
     static int32_t getBOMSize(int32_t type);
 
 private:
+    static P<IInStream> openFile(IURI* file);
     String m_text;
     P<IInStream> m_stream;
     P<CStringLineTokenizerEnum> m_lines;

@@ -7,6 +7,7 @@
 
 #include "peru/CObject.h"
 #include "peru/IOutStream.h"
+#include "peru/IURI.h"
 #include "peru/ITextFileWriter.h"
 #include "peru/P.h"
 #include "peru/String.h"
@@ -17,6 +18,9 @@ class CTextFileWriter : public CObject, public virtual ITextFileWriter {
 public:
     // No mark, UTF-8. With autoFlush every write flushes the stream.
     CTextFileWriter(P<IOutStream> stream, bool autoFlush);
+    // Creates (or truncates) the file exclusively through the stream manager;
+    // UTF-8 with its byte-order mark.
+    CTextFileWriter(IURI* file, bool autoFlush);
     ~CTextFileWriter() override;
 
     CTextFileWriter(const CTextFileWriter&) = delete;
@@ -36,6 +40,7 @@ public:
     static String getLineSeparator();
 
 private:
+    static P<IOutStream> createFile(IURI* file);
     void writeBOM();
     void writeEncoded(const String& text);
 

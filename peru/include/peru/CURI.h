@@ -146,4 +146,7 @@ private:
 // A new URI composed from the scheme and the path alone.
 P<CURI> makeURI(const char* scheme, const String& path);
 
+// A new CURI parsed from text; file and line name the requesting place.
+P<CURI> createURI(const char* sourceFile, int sourceLine, const String& text);
+
 } // namespace peru

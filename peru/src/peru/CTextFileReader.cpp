@@ -6,6 +6,7 @@
 
 #include "peru/CException.h"
 #include "peru/CInvalidArgError.h"
+#include "peru/IStreamManager.h"
 #include "peru/CMemoryIOStream.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
@@ -136,6 +137,14 @@ CTextFileReader::CTextFileReader(P<IInStream> stream, int32_t defaultEncoding)
     const int32_t length = block->getSize();
     m_text = decode(data && length > 0 ? data : NO_BYTES, data ? length : 0, defaultEncoding);
     rewind();
+}
+
+CTextFileReader::CTextFileReader(IURI* file, int32_t defaultEncoding)
+    : CTextFileReader(openFile(file), defaultEncoding) {}
+
+P<IInStream> CTextFileReader::openFile(IURI* file) {
+    if (!file) throw CInvalidArgError(u"CTextFileReader", u"file");
+    return getStreamManager()->createInStream(file, 2);
 }
 
 CTextFileReader::~CTextFileReader() = default;

@@ -4,6 +4,7 @@
 
 #include "peru/CException.h"
 #include "peru/CInvalidArgError.h"
+#include "peru/IStreamManager.h"
 #include "peru/CStringLineTokenizerEnum.h"
 #include "peru/stringConv.h"
 #include "peru/textFileTypes.h"
@@ -38,6 +39,16 @@ CTextFileWriter::CTextFileWriter(P<IOutStream> stream, bool autoFlush)
       m_encoding(TEXT_ENCODING_UTF8),
       m_stream(std::move(stream)) {
     if (!m_stream) throw CInvalidArgError(u"CTextFileWriter", u"stream", this);
+}
+
+CTextFileWriter::CTextFileWriter(IURI* file, bool autoFlush)
+    : CTextFileWriter(createFile(file), autoFlush) {
+    setType(BOM_UTF8);
+}
+
+P<IOutStream> CTextFileWriter::createFile(IURI* file) {
+    if (!file) throw CInvalidArgError(u"CTextFileWriter", u"file");
+    return getStreamManager()->createOutStream(file, 0, 2, false);
 }
 
 // A destructor must not throw: a failing flush here is dropped; callers that

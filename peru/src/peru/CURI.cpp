@@ -487,4 +487,8 @@ P<CURI> makeURI(const char* scheme, const String& path) {
                               String(null), String(null), String(null), String(null));
 }
 
+P<CURI> createURI(const char* sourceFile, int sourceLine, const String& text) {
+    return createObject<CURI>(sourceFile, sourceLine, text);
+}
+
 } // namespace peru
