@@ -11,6 +11,7 @@
 #include "localeTestSupport.h"
 #include "peru/CUTF8String.h"
 #include "peru/String.h"
+#include "replaceTestSupport.h"
 #include "textArgumentTestSupport.h"
 
 namespace peru {
@@ -25,32 +26,8 @@ using test::forEachLocale;
 using test::makeString;
 using test::wholeArray;
 
-// The pattern and the replacement of replaceAllIgnoreCase are texts of the
-// same kind.
-enum class PairKind { Latin1, UTF16, String };
-
-P<IString> replaceAllAs(PairKind kind, const String& string, const std::u32string& pattern,
-                        const std::u32string& replacement, Encoding argEncoding) {
-    switch (kind) {
-    case PairKind::Latin1:
-        return string->replaceAllIgnoreCase(test::latin1Bytes(pattern).c_str(),
-                                            test::latin1Bytes(replacement).c_str());
-    case PairKind::UTF16:
-        return string->replaceAllIgnoreCase(test::utf16Units(pattern).c_str(),
-                                            test::utf16Units(replacement).c_str());
-    case PairKind::String:
-        return string->replaceAllIgnoreCase(makeString(argEncoding, pattern),
-                                            makeString(argEncoding, replacement));
-    }
-    return nullptr;
-}
-
-struct ReplaceCase {
-    std::u32string string;
-    std::u32string pattern;
-    std::u32string replacement;
-    std::u32string result;
-};
+using test::PairKind;
+using test::ReplaceCase;
 
 const ReplaceCase replaceCases[] = {
     {U"AaaA", U"aa", U"b", U"bb"}, // matches do not overlap
@@ -88,7 +65,7 @@ TEST(StringReplaceIgnoreCaseTest, replaceAllTextInEveryEncodingTextKindAndLocale
                                      << int(kind) << " in " << test::encodingName(argEncoding)
                                      << ", case string length " << c.string.size());
                         const P<IString> result =
-                            replaceAllAs(kind, string, c.pattern, c.replacement, argEncoding);
+                            replaceAllAs(test::Case::Ignored, kind, string, c.pattern, c.replacement, argEncoding);
                         ASSERT_TRUE(result);
                         expectText(*result, encoding, c.result);
                         expectTerminated(*result);

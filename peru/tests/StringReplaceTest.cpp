@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "peru/String.h"
+#include "replaceTestSupport.h"
 #include "textArgumentTestSupport.h"
 
 namespace peru {
@@ -24,31 +25,8 @@ using test::wholeArray;
 constexpr char32_t surrogate = 0xD800;       // no code-page or UTF-16 string stores it
 constexpr char32_t beyondUnicode = 0x110000; // only UTF-32 stores it
 
-// The pattern and the replacement of replaceAll are texts of the same kind.
-enum class PairKind { Latin1, UTF16, String };
-
-P<IString> replaceAllAs(PairKind kind, const String& string, const std::u32string& pattern,
-                        const std::u32string& replacement, Encoding argEncoding) {
-    switch (kind) {
-    case PairKind::Latin1:
-        return string->replaceAll(test::latin1Bytes(pattern).c_str(),
-                                  test::latin1Bytes(replacement).c_str());
-    case PairKind::UTF16:
-        return string->replaceAll(test::utf16Units(pattern).c_str(),
-                                  test::utf16Units(replacement).c_str());
-    case PairKind::String:
-        return string->replaceAll(makeString(argEncoding, pattern),
-                                  makeString(argEncoding, replacement));
-    }
-    return nullptr;
-}
-
-struct ReplaceCase {
-    std::u32string string;
-    std::u32string pattern;
-    std::u32string replacement;
-    std::u32string result;
-};
+using test::PairKind;
+using test::ReplaceCase;
 
 const ReplaceCase replaceCases[] = {
     {U"aaaa", U"aa", U"b", U"bb"}, // matches do not overlap
@@ -86,7 +64,7 @@ TEST(StringReplaceTest, replaceAllTextInEveryEncodingAndTextKind) {
                                  << " in " << test::encodingName(argEncoding) << ", pattern length "
                                  << c.pattern.size());
                     const P<IString> result =
-                        replaceAllAs(kind, string, c.pattern, c.replacement, argEncoding);
+                        replaceAllAs(test::Case::Sensitive, kind, string, c.pattern, c.replacement, argEncoding);
                     ASSERT_TRUE(result);
                     expectText(*result, encoding, c.result);
                     expectTerminated(*result);
