@@ -34,6 +34,7 @@
 #include "peru/win32/CDiskOutStream.h"
 #include "peru/win32/CDiskStreamFactory.h"
 #include "streamContractTests.h"
+#include "tempFolderTestSupport.h"
 
 namespace peru::win32 {
 namespace {
@@ -41,40 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::contractBytes;
 using test::contractText;
-
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the owner goes.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "peru-disk-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    std::string newFile() { return file("file" + std::to_string(++m_counter) + ".bin"); }
-    const fs::path& path() const { return m_path; }
-
-    // Names in the folder, so a test can see that no temporary file is left.
-    std::vector<std::string> names() const {
-        std::vector<std::string> result;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            result.push_back(entry.path().filename().string());
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-
-private:
-    fs::path m_path;
-    int m_counter = 0;
-};
+using test::TempFolder;
+using test::fileURI;
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -92,11 +61,6 @@ std::vector<uint8_t> bytesOf(const char* text) {
 
 P<IURI> pathURI(const std::string& path) {
     return createObject<CURI>(__FILE__, __LINE__, stringFromUTF8(path.c_str()));
-}
-
-P<IURI> fileURI(const std::string& path) {
-    return createObject<CURI>(__FILE__, __LINE__,
-                              "file://" + CURI::escape(stringFromUTF8(path.c_str()), CURI::PATH_CHARS));
 }
 
 P<CDiskIOStream> openIO(const std::string& path, int32_t openMode, bool deleteOnClose = false) {

@@ -17,11 +17,11 @@ TEST(Mutex, OwnerMayLockAgainOthersMayNot) {
     CMutexLock outer(mutex);
     {
         CMutexLock nested(mutex);
-        EXPECT_TRUE(mutex->tryLock());
+        EXPECT_TRUE(mutex->tryLock(0));
         mutex->unlock();
     }
     bool otherGotIt = true;
-    std::thread other([&] { otherGotIt = mutex->tryLock(); });
+    std::thread other([&] { otherGotIt = mutex->tryLock(0); });
     other.join();
     EXPECT_FALSE(otherGotIt);
 }
@@ -31,7 +31,7 @@ TEST(Mutex, ScopedLockReleasesOnExit) {
     { CMutexLock lock(mutex); }
     bool otherGotIt = false;
     std::thread other([&] {
-        otherGotIt = mutex->tryLock();
+        otherGotIt = mutex->tryLock(0);
         if (otherGotIt) mutex->unlock();
     });
     other.join();

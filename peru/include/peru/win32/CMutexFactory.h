@@ -1,6 +1,6 @@
 #pragma once
-// Makes the framework's recursive mutexes. Named global mutexes come with the
-// rest of the Windows layer.
+// Makes the framework's mutexes: recursive locks of the process and named
+// locks shared by every process of the user.
 
 #include "peru/CObject.h"
 #include "peru/IMutexFactory.h"

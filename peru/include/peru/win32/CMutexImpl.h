@@ -12,7 +12,7 @@ class CMutexImpl : public CObject, public IMutex {
 public:
     void lock() override { m_mutex.lock(); }
     void unlock() override { m_mutex.unlock(); }
-    bool tryLock() override { return m_mutex.try_lock(); }
+    bool tryLock(int32_t) override { return m_mutex.try_lock(); }
 
 private:
     std::recursive_mutex m_mutex;

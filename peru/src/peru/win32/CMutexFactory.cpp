@@ -1,7 +1,7 @@
 #include "peru/win32/CMutexFactory.h"
 
-#include "peru/CMethodNotImplementedError.h"
 #include "peru/createObject.h"
+#include "peru/win32/CGlobalMutexImpl.h"
 #include "peru/win32/CMutexImpl.h"
 
 namespace peru::win32 {
@@ -10,8 +10,8 @@ P<IMutex> CMutexFactory::createMutex() {
     return createObject<CMutexImpl>("CMutexFactory", __LINE__);
 }
 
-P<IMutex> CMutexFactory::createGlobalMutex(const String&) {
-    throw CMethodNotImplementedError(String("createGlobalMutex"), this);
+P<IMutex> CMutexFactory::createGlobalMutex(const String& name) {
+    return createObject<CGlobalMutexImpl>("CMutexFactory", __LINE__, name);
 }
 
 } // namespace peru::win32
