@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "peru/CCachedMemoryBlock.h"
 #include "peru/CCastError.h"
 #include "peru/CInvalidArgError.h"
 #include "peru/CMemoryManager.h"
 #include "peru/createObject.h"
+#include "dataStreamTestSupport.h"
 
 namespace peru {
 namespace {
@@ -163,6 +166,50 @@ TEST(CachedMemoryBlockTest, ConstructorRejectsSizesOutsideTheClass) {
     EXPECT_THROW(createObject<CCachedMemoryBlock>(__FILE__, __LINE__, nullptr, -1, 2), CInvalidArgError);
     EXPECT_THROW(createObject<CCachedMemoryBlock>(__FILE__, __LINE__, nullptr, 1, 30), CInvalidArgError);
     EXPECT_THROW(createObject<CCachedMemoryBlock>(__FILE__, __LINE__, nullptr, 1, -1), CInvalidArgError);
+}
+
+TEST(CachedMemoryBlockTest, SerializedBlockReadsBackIntoAPooledBlockThatGrows) {
+    P<CMemoryManager> manager = makeManager();
+    P<IMemoryBlock> source = manager->createBlock(3000);
+    fillPattern(source);
+    P<CMemoryIOStream> target = createMemoryIOStream(nullptr);
+    P<CDataOutStream> out = createObject<CDataOutStream>(__FILE__, __LINE__, target);
+    source->serialize(out);
+    const std::vector<uint8_t> wire = test::bytesOf(target);
+    ASSERT_EQ(4u + 3000u, wire.size());
+
+    P<IMemoryBlock> copy = manager->createBlock(5);
+    ASSERT_TRUE(copy->deserialize(test::dataInOf(wire)));
+    EXPECT_EQ(3000, copy->getSize());
+    EXPECT_EQ(4096, copy->getCapacity());
+    EXPECT_EQ(0, copy->compare(source));
+    // The small buffer it started with went back to the pool.
+    EXPECT_EQ(1, manager->getPooledBlockCount(2));
+}
+
+// The use count changes atomically: however the references of several
+// threads interleave, the block reaches the pool exactly once.
+TEST(CachedMemoryBlockTest, ConcurrentReleasesHandTheBlockBackOnce) {
+    P<CMemoryManager> manager = makeManager();
+    for (int round = 0; round < 20; ++round) {
+        IMemoryBlock* block = manager->createBlock(100).detach();
+        const int threadCount = 4;
+        for (int index = 1; index < threadCount; ++index) block->addRef();
+        std::vector<std::thread> threads;
+        for (int index = 0; index < threadCount; ++index)
+            threads.emplace_back([block] {
+                for (int step = 0; step < 1000; ++step) {
+                    block->addRef();
+                    block->release();
+                }
+                block->release();
+            });
+        for (std::thread& thread : threads) thread.join();
+        ASSERT_EQ(1, manager->getPooledBlockCount(6)) << round;
+        P<IMemoryBlock> reused = manager->createBlock(100);
+        EXPECT_EQ(block, reused.get());
+        EXPECT_EQ(0, manager->getPooledBlockCount(6));
+    }
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Turns JSON text into a tree of variants: objects become CVariantMap, arrays
+// CVariantArray, and strings, numbers, truth values and nulls their variant
+// kinds. A number without fraction or exponent is a 64-bit integer (a double
+// when it does not fit); any other number is a double. Text before the first
+// "{" or "[" and after the top-level value is ignored. Failures are
+// CJsonParserError or the parser base's CParseError; no partial tree is
+// returned.
+//
+//   P<IVariant> tree = CJsonParser().parse(String(u"{\"a\":[1,2.5]}"));
+
+#include <cstdint>
+#include <string>
+
+#include "peru/CParserBase.h"
+#include "peru/IURI.h"
+#include "peru/IVariant.h"
+#include "peru/P.h"
+#include "peru/String.h"
+
+namespace peru {
+
+class CVariantArray;
+class CVariantMap;
+
+class CJsonParser : public CParserBase {
+public:
+    // Objects and arrays nested deeper than this are refused, so that hostile
+    // text cannot exhaust the stack.
+    static constexpr int MAX_NESTING_DEPTH = 512;
+
+    CJsonParser();
+    ~CJsonParser() override;
+
+    // The top-level object or array; null for an empty text.
+    P<IVariant> parse(const String& text);
+    // Reads the whole file (by its byte-order mark, UTF-8 without one) and
+    // parses its text.
+    P<IVariant> parse(const P<IURI>& uri);
+
+private:
+    P<IVariant> parseValue(int depth);
+    P<CVariantMap> parseObject(int depth);
+    P<CVariantArray> parseArray(int depth);
+    String parseString();
+    P<IVariant> parseNumber();
+    P<IVariant> parseBool();
+    P<IVariant> parseNull();
+
+    // One \u escape after its "u": the UTF-16 unit of four hexadecimal digits.
+    char16_t readUnicodeUnit();
+    // Appends the unit of a \u escape, joining a surrogate pair into one
+    // character; escapeStart is where the backslash stood.
+    void appendUnicodeEscape(std::u16string& text, int64_t escapeStart);
+    // Consumes characters up to the next quotation mark or backslash.
+    void appendPlainRun(std::u16string& text);
+    char16_t readChar();
+    // The index of the next unconsumed character.
+    int64_t position();
+    void checkDepth(int depth);
+};
+
+} // namespace peru

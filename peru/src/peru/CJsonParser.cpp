@@ -1,0 +1,305 @@
+#include "peru/CJsonParser.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "peru/CJsonParserError.h"
+#include "peru/CParseError.h"
+#include "peru/CPeekableInStream.h"
+#include "peru/CStringInStream.h"
+#include "peru/CTextFileReader.h"
+#include "peru/CVariantArray.h"
+#include "peru/CVariantBoolean.h"
+#include "peru/CVariantDouble.h"
+#include "peru/CVariantInt64.h"
+#include "peru/CVariantMap.h"
+#include "peru/CVariantNull.h"
+#include "peru/CVariantString.h"
+#include "peru/createObject.h"
+#include "peru/stringConv.h"
+#include "peru/textFileTypes.h"
+
+namespace peru {
+
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+// Numbers are JSON's, never the user's locale's: "." is the decimal point.
+double parseDoubleCLocale(const std::string& literal) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(literal.c_str(), nullptr, cLocale);
+}
+
+String stringOf(const std::u16string& text) {
+    return stringFromWChar(text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+CJsonParser::CJsonParser() = default;
+
+CJsonParser::~CJsonParser() = default;
+
+P<IVariant> CJsonParser::parse(const String& text) {
+    if (text->isEmpty()) return nullptr;
+    const String wide = toWCharString(text);
+    P<CStringInStream> source = createObject<CStringInStream>(
+        __FILE__, __LINE__, static_cast<const char16_t*>(wide.getData()));
+    setStream(createObject<CPeekableInStream>(__FILE__, __LINE__, source.get()));
+
+    for (char16_t c = peekChar(); c != u'{' && c != u'['; c = peekChar()) readChar();
+    if (peekChar() == u'{') return parseObject(1);
+    return parseArray(1);
+}
+
+P<IVariant> CJsonParser::parse(const P<IURI>& uri) {
+    P<CTextFileReader> reader =
+        createObject<CTextFileReader>(__FILE__, __LINE__, uri.get(), TEXT_ENCODING_UTF8);
+    return parse(reader->getText());
+}
+
+char16_t CJsonParser::readChar() {
+    uint8_t bytes[2] = {};
+    m_stream->read(bytes, 2);
+    return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+int64_t CJsonParser::position() {
+    return m_stream->getPosition() / 2;
+}
+
+void CJsonParser::checkDepth(int depth) {
+    if (depth > MAX_NESTING_DEPTH) throw CJsonParserError(String("nesting too deep"), position());
+}
+
+P<IVariant> CJsonParser::parseValue(int depth) {
+    skipIgnoredChars();
+    switch (peekChar()) {
+    case u'"':
+        return createObject<CVariantString>(__FILE__, __LINE__, parseString());
+    case u'-':
+    case u'0': case u'1': case u'2': case u'3': case u'4':
+    case u'5': case u'6': case u'7': case u'8': case u'9':
+        return parseNumber();
+    case u't': case u'f': case u'T': case u'F':
+        return parseBool();
+    case u'n': case u'N':
+        return parseNull();
+    case u'[':
+        return parseArray(depth + 1);
+    case u'{':
+        return parseObject(depth + 1);
+    default:
+        throw CJsonParserError(String("unknown object for parse value"), position());
+    }
+}
+
+P<CVariantMap> CJsonParser::parseObject(int depth) {
+    skipIgnoredChars();
+    checkDepth(depth);
+    expect(u'{');
+    P<CVariantMap> object = newVariantMap(__FILE__, __LINE__);
+    skipIgnoredChars();
+    if (peekChar() == u'}') {
+        readChar();
+        return object;
+    }
+    for (;;) {
+        skipIgnoredChars();
+        const String key = parseString();
+        skipIgnoredChars();
+        expect(u':');
+        skipIgnoredChars();
+        object->set(key, parseValue(depth));
+        skipIgnoredChars();
+        if (peekChar() != u',') break;
+        readChar();
+    }
+    skipIgnoredChars();
+    expect(u'}');
+    return object;
+}
+
+P<CVariantArray> CJsonParser::parseArray(int depth) {
+    skipIgnoredChars();
+    checkDepth(depth);
+    expect(u'[');
+    skipIgnoredChars();
+    P<CVariantArray> array = createObject<CVariantArray>(__FILE__, __LINE__);
+    if (peekChar() == u']') {
+        readChar();
+        return array;
+    }
+    array->add(parseValue(depth));
+    skipIgnoredChars();
+    while (peekChar() == u',') {
+        readChar();
+        array->add(parseValue(depth));
+        skipIgnoredChars();
+    }
+    expect(u']');
+    return array;
+}
+
+String CJsonParser::parseString() {
+    skipIgnoredChars();
+    expect(u'"');
+    std::u16string text;
+    for (;;) {
+        appendPlainRun(text);
+        if (!hasMoreChars()) break;
+        if (readChar() == u'"') return stringOf(text);
+        const int64_t escapeStart = position() - 1;
+        if (!hasMoreChars()) break;
+        const char16_t escaped = readChar();
+        switch (escaped) {
+        case u'"': case u'/': case u'\\': text.push_back(escaped); break;
+        case u'b': text.push_back(u'\b'); break;
+        case u'f': text.push_back(u'\f'); break;
+        case u'n': text.push_back(u'\n'); break;
+        case u'r': text.push_back(u'\r'); break;
+        case u't': text.push_back(u'\t'); break;
+        case u'u': case u'U': appendUnicodeEscape(text, escapeStart); break;
+        default: {
+            const char16_t unknown[2] = {escaped, 0};
+            throw CJsonParserError(String("unknown char in excaped string: ") + unknown,
+                                   position() - 1);
+        }
+        }
+    }
+    throw CJsonParserError(String("unexspected end of stream"), position());
+}
+
+void CJsonParser::appendPlainRun(std::u16string& text) {
+    // Characters are taken a block at a time: one call per character would
+    // dominate the time spent on long strings.
+    uint8_t block[1024];
+    for (;;) {
+        m_stream->resetPeek();
+        const int32_t available = m_stream->peek(block, sizeof block) & ~1;
+        int32_t used = 0;
+        while (used < available) {
+            const auto c = static_cast<char16_t>(block[used] | (block[used + 1] << 8));
+            if (c == u'"' || c == u'\\') break;
+            text.push_back(c);
+            used += 2;
+        }
+        if (used > 0) m_stream->skip(used);
+        if (used < available || available == 0) return;
+    }
+}
+
+char16_t CJsonParser::readUnicodeUnit() {
+    const int64_t bytesLeft = m_stream->getSize() - m_stream->getPosition();
+    if (bytesLeft < 8) {
+        throw CJsonParserError(String("stream size to small for reading unicode char"), position());
+    }
+    int unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = hexValue(readChar());
+        if (digit < 0) {
+            throw CJsonParserError(String("could not parse unicode escaped string"), position() - 1);
+        }
+        unit = unit * 16 + digit;
+    }
+    return static_cast<char16_t>(unit);
+}
+
+void CJsonParser::appendUnicodeEscape(std::u16string& text, int64_t escapeStart) {
+    const char16_t unit = readUnicodeUnit();
+    const String lone("lone surrogate in unicode escaped string");
+    if (isLowSurrogate(unit)) throw CJsonParserError(lone, escapeStart);
+    if (!isHighSurrogate(unit)) {
+        text.push_back(unit);
+        return;
+    }
+    // The low half must follow at once as an escape of its own.
+    if (!hasMoreChars() || peekChar() != u'\\') throw CJsonParserError(lone, escapeStart);
+    readChar();
+    if (!hasMoreChars()) throw CJsonParserError(lone, escapeStart);
+    const char16_t marker = readChar();
+    if (marker != u'u' && marker != u'U') throw CJsonParserError(lone, escapeStart);
+    const char16_t low = readUnicodeUnit();
+    if (!isLowSurrogate(low)) throw CJsonParserError(lone, escapeStart);
+    text.push_back(unit);
+    text.push_back(low);
+}
+
+P<IVariant> CJsonParser::parseNumber() {
+    std::string literal;
+    if (hasMoreChars() && peekChar() == u'-') literal.push_back(static_cast<char>(readChar()));
+    // A leading zero is the whole integer part; digits after it are left unread.
+    if (nextIsZero()) {
+        literal.push_back(static_cast<char>(readChar()));
+    } else {
+        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+    }
+    bool isDouble = false;
+    if (hasMoreChars() && peekChar() == u'.') {
+        isDouble = true;
+        literal.push_back(static_cast<char>(readChar()));
+        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+    }
+    if (hasMoreChars() && (peekChar() == u'e' || peekChar() == u'E')) {
+        isDouble = true;
+        literal.push_back(static_cast<char>(readChar()));
+        if (hasMoreChars() && peekChar() == u'-') literal.push_back(static_cast<char>(readChar()));
+        if (hasMoreChars() && peekChar() == u'+') readChar();
+        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+    }
+    if (!isDouble) {
+        const bool hasDigits = !literal.empty() && isDigit(static_cast<char16_t>(literal.back()));
+        if (!hasDigits) return createObject<CVariantInt64>(__FILE__, __LINE__, 0LL);
+        long long value = 0;
+        const char* end = literal.data() + literal.size();
+        if (std::from_chars(literal.data(), end, value).ec == std::errc()) {
+            return createObject<CVariantInt64>(__FILE__, __LINE__, value);
+        }
+        // Beyond 64 bits an integer is kept as near as a double can hold it.
+    }
+    return createObject<CVariantDouble>(__FILE__, __LINE__, parseDoubleCLocale(literal));
+}
+
+P<IVariant> CJsonParser::parseBool() {
+    const int64_t start = position();
+    (void)peekChar();
+    uint8_t bytes[8] = {};
+    m_stream->read(bytes, 8);
+    std::u16string word;
+    for (int i = 0; i < 8; i += 2) word.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    if (word == u"true") return createObject<CVariantBoolean>(__FILE__, __LINE__, true);
+    if (word == u"fals" && hasMoreChars() && peekChar() == u'e') {
+        readChar();
+        return createObject<CVariantBoolean>(__FILE__, __LINE__, false);
+    }
+    throw CJsonParserError(String("could not parse boolean value"), start);
+}
+
+P<IVariant> CJsonParser::parseNull() {
+    int64_t checked = position();
+    try {
+        for (char16_t c : {u'n', u'u', u'l', u'l'}) {
+            checked = position();
+            expectIgnoreCase(c);
+        }
+    } catch (const CParseError& error) {
+        throw CJsonParserError(error.getMessage(), checked);
+    }
+    return createObject<CVariantNull>(__FILE__, __LINE__);
+}
+
+} // namespace peru
