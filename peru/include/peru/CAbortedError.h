@@ -1,5 +1,6 @@
 #pragma once
-// An error with the title "Error" and the given message.
+// An operation was aborted before it could finish (a pipe read stopped by its
+// owner, "Read was aborted"). Title "Error", the given message.
 
 #include "peru/CError.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// An error with the title "Error" and the given message.
+// The other side has finished: a closed pipe ("Pipe was closed") ends the
+// read loops that catch it. Title "Error", the given message.
 
 #include "peru/CError.h"
 

@@ -2,6 +2,6 @@
 
 namespace peru {
 
-CAbortedError::CAbortedError(const String& message) : CError(message, String("Error")) {}
+CAbortedError::CAbortedError(const String& message) : CError(message) {}
 
 } // namespace peru

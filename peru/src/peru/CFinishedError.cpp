@@ -2,6 +2,6 @@
 
 namespace peru {
 
-CFinishedError::CFinishedError(const String& message) : CError(message, String("Error")) {}
+CFinishedError::CFinishedError(const String& message) : CError(message) {}
 
 } // namespace peru

@@ -1,24 +1,21 @@
 #include "diskFileErrors.h"
 
-#include <cerrno>
-#include <cstring>
+#include <win32/winerror.h>
 
-#include "peru/CError.h"
+#include "localPaths.h"
 #include "peru/CFileAccessDeniedError.h"
 #include "peru/CFileNotFoundError.h"
-#include "peru/stringConv.h"
+#include "peru/win32/win32Errors.h"
 
 namespace peru::win32 {
 
 void throwDiskOpenError(int errnoValue, const IURI& uri) {
     P<IURI> copy = uri.clone();
-    switch (errnoValue) {
-    case ENOENT:
-    case ENOTDIR:
+    switch (win32ErrorFromErrno(errnoValue)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
         throw CFileNotFoundError(copy);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
+    case ERROR_ACCESS_DENIED:
         throw CFileAccessDeniedError(copy);
     default:
         throwSystemError(errnoValue);
@@ -26,18 +23,11 @@ void throwDiskOpenError(int errnoValue, const IURI& uri) {
 }
 
 void throwSystemError(int errnoValue) {
-    char buffer[256] = {};
-    const char* text = strerror_r(errnoValue, buffer, sizeof buffer);
-    throw CError(stringFromUTF8(text));
+    throwErrnoError(errnoValue, null);
 }
 
 std::string diskPathOf(const IURI& uri) {
-    if (uri.hasScheme() && !uri.isScheme(String("file"))) return std::string();
-    const String path = uri.getPath();
-    if (path->isEmpty()) return std::string();
-    // A NUL would cut the name short and open another file.
-    if (!(path->indexOf(0, 0) == StringPos::NOT_FOUND)) return std::string();
-    return static_cast<const char*>(toUTF8String(path).getData());
+    return localPathOf(&uri);
 }
 
 } // namespace peru::win32

@@ -1,7 +1,7 @@
 #pragma once
 // How the disk streams report failing system calls: a missing file or folder
 // as CFileNotFoundError, refused access as CFileAccessDeniedError, anything
-// else as a CError carrying the system's description of the code.
+// else as the Win32 error of the errno value, with its description.
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace peru::win32 {
 [[noreturn]] void throwSystemError(int errnoValue);
 
 // The file name for the system of a "file" URI or a URI without scheme; an
-// empty string when the URI names no disk file.
+// empty string when the URI names no local file (see localPathOf).
 std::string diskPathOf(const IURI& uri);
 
 } // namespace peru::win32
