@@ -15,6 +15,7 @@
 #include "peru/cast.h"
 #include "peru/createObject.h"
 #include "streamContractTests.h"
+#include "tempFolderTestSupport.h"
 
 namespace peru::test {
 namespace {
@@ -170,6 +171,32 @@ TEST_F(ResetableInStreamEmulatorTest, WithoutMarkersReadsPassStraightThrough) {
     EXPECT_FALSE(emulator->isRecording());
     EXPECT_EQ(0, emulator->getRecordedCount());
     EXPECT_EQ(40, emulator->getPosition());
+}
+
+// The recording lives in a temporary file of the system's temporary folder
+// exactly while a marker exists.
+TEST_F(ResetableInStreamEmulatorTest, RecordsIntoATemporaryFileThatGoesWithTheLastMarker) {
+    TempFolder temp;
+    const char* previous = std::getenv("TMPDIR");
+    const std::string previousTemp = previous ? previous : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    make(5000);
+    EXPECT_TRUE(temp.names().empty());
+    P<IStreamMarker> first = emulator->createMarker();
+    P<IStreamMarker> second = emulator->createMarker();
+    EXPECT_FALSE(temp.names().empty());
+    EXPECT_EQ(slice(bytes, 0, 4000), readBytes(emulator, 4000));
+    emulator->resetToMarker(first);
+    EXPECT_EQ(slice(bytes, 0, 5000), readBytes(emulator, 5000));
+    first->discard();
+    EXPECT_FALSE(temp.names().empty());
+    second->discard();
+    EXPECT_TRUE(temp.names().empty());
+    if (previous) {
+        setenv("TMPDIR", previousTemp.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 TEST_F(ResetableInStreamEmulatorTest, StartsAtTheSourcePosition) {

@@ -110,6 +110,7 @@ private:
     P<IMutex> m_mutex; // guards everything below
     P<IInStream> m_source;
     P<IResetableIOStream> m_recording; // null while nothing is recorded
+    P<IURI> m_recordingURI;            // the temporary file behind the recording
     TSimpleArray<IMarker*> m_markers{10}; // no references held
     int64_t m_position = 0;
     int64_t m_recordingStart = -1;

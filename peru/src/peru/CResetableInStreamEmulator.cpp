@@ -5,9 +5,10 @@
 #include "peru/CEndOfStreamError.h"
 #include "peru/CException.h"
 #include "peru/CInvalidArgError.h"
-#include "peru/CMemoryIOStream.h"
 #include "peru/CMutexLock.h"
 #include "peru/CStreamClosedError.h"
+#include "peru/IStreamManager.h"
+#include "peru/ISystem.h"
 #include "peru/cast.h"
 #include "peru/createObject.h"
 
@@ -50,15 +51,19 @@ CResetableInStreamEmulator::CResetableInStreamEmulator(const P<IInStream>& sourc
 
 CResetableInStreamEmulator::~CResetableInStreamEmulator() {
     CMutexLock lock(m_mutex);
-    // Each marker leaves the list as it is discarded; the last one stops the
-    // recording.
-    while (m_markers.getCount() > 0) {
-        IMarker* marker = m_markers[m_markers.getCount() - 1];
-        marker->discard();
-        // A foreign IMarker implementation may not remove itself.
-        m_markers.remove(marker);
+    try {
+        // Each marker leaves the list as it is discarded; the last one stops
+        // the recording.
+        while (m_markers.getCount() > 0) {
+            IMarker* marker = m_markers[m_markers.getCount() - 1];
+            marker->discard();
+            // A foreign IMarker implementation may not remove itself.
+            m_markers.remove(marker);
+        }
+        stopRecording();
+    } catch (const CException&) {
+        // A destructor cannot report; the recording's file is deleted already.
     }
-    stopRecording();
     m_copyBuffer.reset();
 }
 
@@ -229,7 +234,15 @@ void CResetableInStreamEmulator::removeMarker(IMarker* marker) {
 }
 
 void CResetableInStreamEmulator::startRecording() {
-    m_recording = createMemoryIOStream(nullptr);
+    const P<ISystem>& system = getGlobalObject<ISystem>();
+    P<IURI> uri = system->createTempFile(null, null);
+    try {
+        m_recording = getStreamManager()->createResetableIOStream(uri.get(), 0, 2, false);
+    } catch (const CException&) {
+        system->deleteFile(uri);
+        throw;
+    }
+    m_recordingURI = uri;
     m_recordingStart = m_position;
     m_recordedCount = 0;
 }
@@ -240,7 +253,15 @@ void CResetableInStreamEmulator::stopRecording() {
     m_recording = nullptr;
     m_recordingStart = -1;
     m_recordedCount = 0;
-    recording->close();
+    P<IURI> uri = m_recordingURI;
+    m_recordingURI = nullptr;
+    try {
+        recording->close();
+    } catch (const CException&) {
+        getGlobalObject<ISystem>()->deleteFile(uri);
+        throw;
+    }
+    getGlobalObject<ISystem>()->deleteFile(uri);
 }
 
 void CResetableInStreamEmulator::checkCount(const char* method, int32_t count) const {
