@@ -17,6 +17,7 @@
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
 #include "peru/win32/CMutexFactory.h"
+#include "environmentTestSupport.h"
 #include "tempFolderTestSupport.h"
 
 namespace peru::win32 {
@@ -27,18 +28,6 @@ using Clock = std::chrono::steady_clock;
 // Points the run-time folder at a fresh temporary folder for the test.
 class GlobalMutexTest : public ::testing::Test {
 protected:
-    GlobalMutexTest() {
-        if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) m_previous = previous;
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    }
-    ~GlobalMutexTest() override {
-        if (m_previous.empty()) {
-            unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            setenv("XDG_RUNTIME_DIR", m_previous.c_str(), 1);
-        }
-    }
-
     P<IMutex> global(const String& name) { return factory->createGlobalMutex(name); }
 
     // Whether another thread gets the mutex within the time-out.
@@ -53,10 +42,8 @@ protected:
     }
 
     test::TempFolder runtime;
+    test::ScopedEnvironmentVariable runtimeVariable{"XDG_RUNTIME_DIR", runtime.path().string()};
     P<CMutexFactory> factory = createObject<CMutexFactory>(__FILE__, __LINE__);
-
-private:
-    std::string m_previous;
 };
 
 TEST_F(GlobalMutexTest, FreeMutexesOfBothKindsAreTakenAtOnce) {

@@ -15,6 +15,7 @@
 #include "peru/cast.h"
 #include "peru/createObject.h"
 #include "streamContractTests.h"
+#include "environmentTestSupport.h"
 #include "tempFolderTestSupport.h"
 
 namespace peru::test {
@@ -177,9 +178,7 @@ TEST_F(ResetableInStreamEmulatorTest, WithoutMarkersReadsPassStraightThrough) {
 // exactly while a marker exists.
 TEST_F(ResetableInStreamEmulatorTest, RecordsIntoATemporaryFileThatGoesWithTheLastMarker) {
     TempFolder temp;
-    const char* previous = std::getenv("TMPDIR");
-    const std::string previousTemp = previous ? previous : "";
-    setenv("TMPDIR", temp.path().c_str(), 1);
+    ScopedEnvironmentVariable tempVariable("TMPDIR", temp.path().string());
     make(5000);
     EXPECT_TRUE(temp.names().empty());
     P<IStreamMarker> first = emulator->createMarker();
@@ -192,11 +191,6 @@ TEST_F(ResetableInStreamEmulatorTest, RecordsIntoATemporaryFileThatGoesWithTheLa
     EXPECT_FALSE(temp.names().empty());
     second->discard();
     EXPECT_TRUE(temp.names().empty());
-    if (previous) {
-        setenv("TMPDIR", previousTemp.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
 }
 
 TEST_F(ResetableInStreamEmulatorTest, StartsAtTheSourcePosition) {
