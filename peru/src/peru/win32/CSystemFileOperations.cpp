@@ -17,6 +17,7 @@
 
 #include <win32/winerror.h>
 
+#include "defaultApplications.h"
 #include "localFileOperations.h"
 #include "localPaths.h"
 #include "pathText.h"
@@ -31,6 +32,7 @@
 #include "peru/IPathes.h"
 #include "peru/IURI.h"
 #include "peru/createObject.h"
+#include "peru/stringConv.h"
 #include "peru/win32/win32Errors.h"
 #include "systemFileTexts.h"
 
@@ -80,8 +82,10 @@ void CSystem::openWithShell(const P<IURI>& uri) {
     if (::posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) == 0) reapInBackground(child);
 }
 
-P<IURI> CSystem::getOpeningProgram(const P<IURI>&) {
-    return nullptr;
+P<IURI> CSystem::getOpeningProgram(const P<IURI>& uri) {
+    const std::string program = findOpeningProgram(localPathOf(uri.get()));
+    if (program.empty()) return nullptr;
+    return pathToURI(stringFromUTF8(program.c_str()));
 }
 
 bool CSystem::exists(const P<IURI>& uri) {
