@@ -1,13 +1,14 @@
 #pragma once
 // The system's clock and calendar: the current time, and conversions between
 // time values (microseconds since 1900-01-01 00:00:00 UTC), calendar fields,
-// UTC and the local time zone. A process-wide service reached through
-// getTimeManager().
+// UTC and the local time zone, and dates and times as text in the user's
+// locale. A process-wide service reached through getTimeManager().
 
 #include <cstdint>
 
 #include "peru/IBase.h"
 #include "peru/P.h"
+#include "peru/String.h"
 #include "peru/getGlobalObject.h"
 
 namespace peru {
@@ -58,6 +59,15 @@ public:
     virtual int64_t getTimeZoneOffsetAt(int64_t utcMicros) const = 0;
     virtual int64_t utcMicrosToLocal(int64_t micros) const = 0;
     virtual int64_t localMicrosToUTC(int64_t micros) const = 0;
+    // Texts in the user's locale of the value as it is, without zone
+    // conversion: a caller that wants local time passes a local value.
+    // The locale's short date; empty when the locale gives none.
+    virtual String formatDate(int64_t micros) const = 0;
+    // Hours and minutes in the locale's form; empty when it gives none.
+    virtual String formatTime(int64_t micros) const = 0;
+    // Date, one blank and time; the date alone when the time text is empty,
+    // and empty when the date text is.
+    virtual String formatDateTime(int64_t micros) const = 0;
 };
 
 template <>

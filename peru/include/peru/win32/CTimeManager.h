@@ -1,7 +1,8 @@
 #pragma once
 // The time manager over the C library: the real-time clock, and the local
 // time zone by the tz database rules that TZ or /etc/localtime select. A
-// process that changes TZ calls tzset() afterwards, as for localtime_r.
+// process that changes TZ calls tzset() afterwards, as for localtime_r. Texts
+// follow the C library's data of the locale that the environment names.
 
 #include "peru/CObject.h"
 #include "peru/ITimeManager.h"
@@ -30,6 +31,9 @@ public:
     int64_t getTimeZoneOffsetAt(int64_t utcMicros) const override;
     int64_t utcMicrosToLocal(int64_t micros) const override;
     int64_t localMicrosToUTC(int64_t micros) const override;
+    String formatDate(int64_t micros) const override;
+    String formatTime(int64_t micros) const override;
+    String formatDateTime(int64_t micros) const override;
 };
 
 } // namespace peru::win32

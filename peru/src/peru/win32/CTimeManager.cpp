@@ -3,6 +3,7 @@
 #include <ctime>
 #include <limits>
 
+#include "localeDateTimeFormat.h"
 #include "peru/createObject.h"
 
 namespace peru::win32 {
@@ -241,6 +242,22 @@ int64_t CTimeManager::localMicrosToUTC(int64_t micros) const {
     }
     const int64_t offsetSeconds = static_cast<int64_t>(toUnixSeconds(micros)) - utcSeconds;
     return saturatingAdd(micros, -offsetSeconds * MICROS_PER_SECOND);
+}
+
+String CTimeManager::formatDate(int64_t micros) const {
+    return formatInUserLocale(microsToUTCDateTime(micros), LocaleTextKind::ShortDate);
+}
+
+String CTimeManager::formatTime(int64_t micros) const {
+    return formatInUserLocale(microsToUTCDateTime(micros), LocaleTextKind::TimeWithoutSeconds);
+}
+
+String CTimeManager::formatDateTime(int64_t micros) const {
+    const String date = formatDate(micros);
+    if (date->isEmpty()) return date;
+    const String time = formatTime(micros);
+    if (time->isEmpty()) return date;
+    return date + u" " + time;
 }
 
 } // namespace peru::win32
