@@ -44,17 +44,6 @@ std::string utf8Of(const String& text) {
     return std::string(static_cast<const char*>(bytes.getData()), bytes->getByteLength());
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::vector<std::string> namesOf(const P<IConstEnum>& names) {
     std::vector<std::string> result;
     while (names->hasMoreElements()) {

@@ -62,11 +62,6 @@ bool waitForEnd(const P<IProcess>& process) {
     return eventually([&] { return process->isFinished(); });
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string probePath() { return win32::programFolder() + "/peru_process_probe"; }
 
 class ProbeTest : public ::testing::Test {

@@ -27,6 +27,9 @@
 namespace peru::win32 {
 namespace {
 
+using test::readFile;
+using test::writeFile;
+
 namespace fs = std::filesystem;
 
 std::string utf8(const String& text) {
@@ -35,17 +38,6 @@ std::string utf8(const String& text) {
 
 P<IURI> uriOf(const std::string& text) {
     return createObject<CURI>(__FILE__, __LINE__, stringFromUTF8(text.c_str()));
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 class RecordingListener : public CObject, public virtual ICopyFileProgessListener {

@@ -25,6 +25,8 @@
 namespace peru::win32 {
 namespace {
 
+using test::readFile;
+
 namespace fs = std::filesystem;
 
 std::string utf8(const String& text) {
@@ -33,13 +35,6 @@ std::string utf8(const String& text) {
 
 std::string pathOf(const P<IURI>& uri) {
     return utf8(getGlobalObject<ISystem>()->uriToPath(uri, false));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // Serves "archive:" URIs with fixed content, as an archive file system would.

@@ -24,13 +24,6 @@ namespace {
 
 using test::TempFolder;
 
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // 2024-05-01 14:03:07 UTC as a time value.
 int64_t afternoonUTC() {
     DateTimeFields fields;
@@ -74,7 +67,7 @@ TEST_F(TextFileLogTest, LinesFollowTheDefaultFormat) {
         {
             P<CTextFileLog> log = makeLog();
             log->log(c.level, c.component, c.text, afternoonUTC());
-            EXPECT_EQ(c.expected, contentsOf(path));
+            EXPECT_EQ(c.expected, test::readFile(path));
         }
     }
 }
@@ -84,14 +77,14 @@ TEST_F(TextFileLogTest, DebugLinesAreWrittenOnceTheThresholdAllowsThem) {
     EXPECT_EQ(LOG_LEVEL_INFO, log->getLogLevel());
     log->setLogLevel(LOG_LEVEL_DEBUG);
     log->log(LOG_LEVEL_DEBUG, "c", "d", afternoonUTC());
-    EXPECT_EQ("14:03:07 [DEBUG] c: d\r\n", contentsOf(path));
+    EXPECT_EQ("14:03:07 [DEBUG] c: d\r\n", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, TimeStampsAreLocalWallClock) {
     test::ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
     P<CTextFileLog> log = makeLog();
     log->log(1, "c", "summer", afternoonUTC());
-    EXPECT_EQ("16:03:07 [INFO] c: summer\r\n", contentsOf(path));
+    EXPECT_EQ("16:03:07 [INFO] c: summer\r\n", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, CurrentTimeIsTakenWhenTheLineHasNone) {
@@ -102,7 +95,7 @@ TEST_F(TextFileLogTest, CurrentTimeIsTakenWhenTheLineHasNone) {
     char first[32], second[32];
     std::snprintf(first, sizeof first, "%02d:%02d:%02d [INFO] c: now\r\n", before.hour, before.minute, before.second);
     std::snprintf(second, sizeof second, "%02d:%02d:%02d [INFO] c: now\r\n", after.hour, after.minute, after.second);
-    const std::string written = contentsOf(path);
+    const std::string written = test::readFile(path);
     EXPECT_TRUE(written == first || written == second) << written;
 }
 
@@ -125,7 +118,7 @@ TEST_F(TextFileLogTest, CustomFormatsKeepTheirTextAndSkipMissingPlaceholders) {
         P<CTextFileLog> log = makeLog();
         log->setFormat("ignored", c.format);
         log->log(1, "c", c.text, afternoonUTC());
-        EXPECT_EQ(c.expected, contentsOf(path));
+        EXPECT_EQ(c.expected, test::readFile(path));
     }
 }
 
@@ -133,14 +126,14 @@ TEST_F(TextFileLogTest, TextIsWrittenAsUTF8WithoutMark) {
     P<CTextFileLog> log = makeLog();
     log->setFormat(null, "%LOG%");
     log->logInfo("c", String(u"gr\u00FC\u00DFe \U0001F4BF"));
-    EXPECT_EQ("gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x92\xBF\r\n", contentsOf(path));
+    EXPECT_EQ("gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x92\xBF\r\n", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, ExceptionsAreWrittenAsErrorsWithTheirMessage) {
     P<CTextFileLog> log = makeLog();
     log->setFormat(null, "[%LOGLEVEL%] %LOG%");
     log->logException("c", CException("broken", "Title"));
-    EXPECT_EQ("[ERROR] broken\r\n", contentsOf(path));
+    EXPECT_EQ("[ERROR] broken\r\n", test::readFile(path));
 }
 
 // Lines must reach the file as they are logged, so a crash loses none of
@@ -149,9 +142,9 @@ TEST_F(TextFileLogTest, FlushedLinesAreInTheFileWhileTheLogIsOpen) {
     P<CTextFileLog> log = makeLog(true);
     log->setFormat(null, "%LOG%");
     log->logInfo("c", "first");
-    EXPECT_EQ("first\r\n", contentsOf(path));
+    EXPECT_EQ("first\r\n", test::readFile(path));
     log->logInfo("c", "second");
-    EXPECT_EQ("first\r\nsecond\r\n", contentsOf(path));
+    EXPECT_EQ("first\r\nsecond\r\n", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, UnflushedLinesAreInTheFileWhenTheLogEnds) {
@@ -160,7 +153,7 @@ TEST_F(TextFileLogTest, UnflushedLinesAreInTheFileWhenTheLogEnds) {
         log->setFormat(null, "%LOG%");
         log->logInfo("c", "kept");
     }
-    EXPECT_EQ("kept\r\n", contentsOf(path));
+    EXPECT_EQ("kept\r\n", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, ASecondLogOnTheSameFileEmptiesIt) {
@@ -169,7 +162,7 @@ TEST_F(TextFileLogTest, ASecondLogOnTheSameFileEmptiesIt) {
         log->logInfo("c", "old line");
     }
     P<CTextFileLog> log = makeLog();
-    EXPECT_EQ("", contentsOf(path));
+    EXPECT_EQ("", test::readFile(path));
 }
 
 TEST_F(TextFileLogTest, UnopenableURIsLeaveNoLog) {
@@ -201,7 +194,7 @@ TEST_F(TextFileLogTest, LinesOfManyThreadsNeverInterleave) {
         }
         for (std::thread& thread : threads) thread.join();
     }
-    std::istringstream lines(contentsOf(path));
+    std::istringstream lines(test::readFile(path));
     const std::regex wholeLine(R"(thread[0-7] line \d+ of some length\r)");
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
