@@ -11,20 +11,16 @@ namespace {
 const double COMPONENT_TABLE_LOAD_FACTOR = 0.8;
 const double COMPONENT_TABLE_GROWTH_FACTOR = 2.0;
 
-// Unlinks the first node holding this very sink; answers the new first node.
-CLogManager::LogList* unlinkFirstMatch(CLogManager::LogList* first, ILog* log, bool& removed) {
-    CLogManager::LogList** link = &first;
-    while (*link) {
+// Unlinks and frees the first node holding this very sink.
+bool unlinkFirstMatch(CLogManager::LogList*& first, ILog* log) {
+    for (CLogManager::LogList** link = &first; *link; link = &(*link)->next) {
         CLogManager::LogList* node = *link;
-        if (node->log.get() == log) {
-            *link = node->next;
-            delete node;
-            removed = true;
-            break;
-        }
-        link = &node->next;
+        if (node->log.get() != log) continue;
+        *link = node->next;
+        delete node;
+        return true;
     }
-    return first;
+    return false;
 }
 
 } // namespace
@@ -98,15 +94,12 @@ void CLogManager::addLog(const String& component, const P<ILog>& log) {
 
 void CLogManager::removeLog(const String& component, ILog* log) {
     CMutexLock lock(m_mutex);
-    bool removed = false;
     if (isForAllComponents(component)) {
-        m_allComponents = unlinkFirstMatch(m_allComponents, log, removed);
+        unlinkFirstMatch(m_allComponents, log);
         return;
     }
     LogList** first = m_components.find(component);
-    if (!first) return;
-    *first = unlinkFirstMatch(*first, log, removed);
-    if (removed && !*first) m_components.remove(component);
+    if (first && unlinkFirstMatch(*first, log) && !*first) m_components.remove(component);
 }
 
 template <>

@@ -22,8 +22,7 @@ CGlobalMutexImpl::CGlobalMutexImpl(const String& name)
 CGlobalMutexImpl::~CGlobalMutexImpl() = default;
 
 void CGlobalMutexImpl::lock() {
-    bool fileLockFailed = false;
-    if (!m_entry->acquire(nullptr, fileLockFailed)) {
+    if (!m_entry->acquire(nullptr)) {
         throw globalMutexError("Error locking global mutex ", m_name);
     }
 }
@@ -35,8 +34,7 @@ void CGlobalMutexImpl::unlock() {
 bool CGlobalMutexImpl::tryLock(int32_t timeoutMilliseconds) {
     const auto deadline = GlobalMutexEntry::Clock::now() +
                           std::chrono::milliseconds(timeoutMilliseconds > 0 ? timeoutMilliseconds : 0);
-    bool fileLockFailed = false;
-    return m_entry->acquire(&deadline, fileLockFailed);
+    return m_entry->acquire(&deadline);
 }
 
 } // namespace peru::win32

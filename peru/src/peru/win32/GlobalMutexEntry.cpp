@@ -32,17 +32,11 @@ bool isSafeFileNameChar(unsigned char c) {
 }
 
 // Takes the file lock, polling until the deadline when there is one.
-bool lockFile(int fd, const GlobalMutexEntry::Clock::time_point* deadline, bool& failed) {
-    if (!deadline) {
-        failed = !setFileLock(fd, F_WRLCK, true);
-        return !failed;
-    }
+bool lockFile(int fd, const GlobalMutexEntry::Clock::time_point* deadline) {
+    if (!deadline) return setFileLock(fd, F_WRLCK, true);
     for (;;) {
         if (setFileLock(fd, F_WRLCK, false)) return true;
-        if (errno != EAGAIN && errno != EACCES) {
-            failed = true;
-            return false;
-        }
+        if (errno != EAGAIN && errno != EACCES) return false;
         if (GlobalMutexEntry::Clock::now() >= *deadline) return false;
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
@@ -57,8 +51,7 @@ GlobalMutexEntry::~GlobalMutexEntry() {
     if (fd >= 0) ::close(fd);
 }
 
-bool GlobalMutexEntry::acquire(const Clock::time_point* deadline, bool& fileLockFailed) {
-    fileLockFailed = false;
+bool GlobalMutexEntry::acquire(const Clock::time_point* deadline) {
     const std::thread::id self = std::this_thread::get_id();
     {
         std::unique_lock<std::mutex> lock(guard);
@@ -76,7 +69,7 @@ bool GlobalMutexEntry::acquire(const Clock::time_point* deadline, bool& fileLock
         owner = self;
         recursion = 1;
     }
-    if (fd < 0 || lockFile(fd, deadline, fileLockFailed)) return true;
+    if (fd < 0 || lockFile(fd, deadline)) return true;
     std::lock_guard<std::mutex> lock(guard);
     owner = {};
     recursion = 0;

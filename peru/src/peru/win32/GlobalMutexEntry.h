@@ -18,9 +18,9 @@ struct GlobalMutexEntry {
     ~GlobalMutexEntry();
 
     // Takes the process-local part, then the file lock; false on time-out.
-    // With no deadline it waits without limit; fileLockFailed tells a file
-    // lock error from a time-out.
-    bool acquire(const Clock::time_point* deadline, bool& fileLockFailed);
+    // With no deadline it waits without limit, so false then means the file
+    // lock failed.
+    bool acquire(const Clock::time_point* deadline);
     void release();
 
     std::mutex guard;
