@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-data locales libtinyxml-dev
+  unicode-data locales libtinyxml-dev uuid-dev
 )
 
 missing=()

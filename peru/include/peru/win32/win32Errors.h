@@ -20,6 +20,8 @@ namespace peru::win32 {
 // Our English description of the code, without a line end; "Error <code>"
 // for codes we have no text for.
 String getSystemErrorText(uint32_t errorCode);
+// The same, but the null string for codes we have no text for.
+String findSystemErrorText(uint32_t errorCode);
 
 // The Win32 code of an errno value (EEXIST gives ERROR_ALREADY_EXISTS).
 uint32_t win32ErrorFromErrno(int errnoValue);

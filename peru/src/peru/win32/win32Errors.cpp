@@ -110,10 +110,16 @@ constexpr ErrnoCode ERRNO_CODES[] = {
 
 } // namespace
 
-String getSystemErrorText(uint32_t errorCode) {
+String findSystemErrorText(uint32_t errorCode) {
     for (const ErrorText& entry : ERROR_TEXTS) {
         if (entry.code == errorCode) return cutOneLineEnd(String(entry.text));
     }
+    return null;
+}
+
+String getSystemErrorText(uint32_t errorCode) {
+    const String text = findSystemErrorText(errorCode);
+    if (!text->isNull()) return text;
     return String((std::string("Error ") + std::to_string(errorCode)).c_str());
 }
 

@@ -22,6 +22,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using LSTATUS = LONG;
+// COM result: negative for a failure; the facility sits in bits 16-26.
+using HRESULT = LONG;
 using WCHAR = char16_t;
 using LPWSTR = char16_t*;
 using LPCWSTR = const char16_t*;
