@@ -1,10 +1,4 @@
 #pragma once
-
-namespace vlmx {
-
-class IManager;
-
-// The builder's manager with one reference added, or null when none is set.
-IManager* getBuilderManager();
-
-}  // namespace vlmx
+// The builder's manager pointer lives in the builder's engine library; this
+// name stays for the engine's own sources and tests.
+#include "disc_filesystems/engine/builderManager.h"

@@ -1,51 +1,22 @@
 #include "core/CLastError.h"
 
-#include "vlmx/IInterface.h"
+#include "disc_filesystems/engine/lastResult.h"
 
+// The engine and the disc file-system builder share one per-thread store, so
+// that VLMX_GetLastError answers what the builder recorded and the other way
+// round.
 namespace vlmx::engine {
-namespace {
-
-struct ThreadEntry {
-    int32_t code = 0;
-    IInterface* object = nullptr;
-
-    ~ThreadEntry() {
-        if (object)
-            object->Release();
-    }
-};
-
-ThreadEntry& threadEntry() {
-    thread_local ThreadEntry entry;
-    return entry;
-}
-
-}  // namespace
 
 int32_t CLastError::getCode() {
-    return threadEntry().code;
+    return ::getLastResult();
 }
 
 IInterface* CLastError::getObject() {
-    IInterface* object = threadEntry().object;
-    if (object)
-        object->AddRef();
-    return object;
+    return ::getLastResultObject();
 }
 
 void CLastError::set(int32_t code, IInterface* error) {
-    if (code > 0)
-        return;
-    ThreadEntry& entry = threadEntry();
-    // Reference the new object before letting go of the old one: setting the
-    // object that is already stored must not destroy it.
-    if (error)
-        error->AddRef();
-    IInterface* previous = entry.object;
-    entry.code = code;
-    entry.object = error;
-    if (previous)
-        previous->Release();
+    ::setLastResult(code, error);
 }
 
 }  // namespace vlmx::engine

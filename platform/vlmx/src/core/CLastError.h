@@ -9,7 +9,8 @@ namespace vlmx::engine {
 
 // The calling thread's last engine result: a code (0 or negative) and an
 // optional error object. Each thread sees only its own; a thread's object is
-// released when the thread ends.
+// released when the thread ends. The store is the disc file-system builder's
+// (getLastResult/setLastResult), so both record into one place.
 class CLastError {
 public:
     static int32_t getCode();

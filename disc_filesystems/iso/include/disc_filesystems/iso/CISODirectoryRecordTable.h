@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CISODirectory;
+class CISODirectoryHierachy;
+class CISONode;
+
+namespace vlmx {
+class IInterface;
+class IManager;
+class INameConverter;
+class INameConverterFactory;
+class IReadStream;
+}  // namespace vlmx
+
+// The directory extent of one directory in one ISO 9660 name space: "." and
+// "..", then one record per child in identifier order, no record crossing a
+// sector. Sized while the hierarchy lays out its tables; the bytes are made
+// only when the engine first reads the extent stream.
+class CISODirectoryRecordTable {
+public:
+    // A child met while collecting: its converted identifier and, in the
+    // primary name space, the identifier split for sorting.
+    struct ChildEntry {
+        CISONode* node = nullptr;  // one reference
+        bool isFile = false;
+        std::vector<uint8_t> identifier;
+        std::string base;
+        std::string extension;
+        int32_t version = 0;
+    };
+
+    // A directory waiting for its table to be built: the hierarchy lays the
+    // tables out breadth first through a list of these.
+    struct PendingDirectory {
+        CISODirectory* directory;  // one reference
+        CISODirectoryRecordTable* table;
+        CISODirectoryRecordTable* parentTable;
+    };
+
+    CISODirectoryRecordTable();
+    virtual ~CISODirectoryRecordTable();
+    CISODirectoryRecordTable(const CISODirectoryRecordTable&) = delete;
+    CISODirectoryRecordTable& operator=(const CISODirectoryRecordTable&) = delete;
+
+    // Sizes the extent, hands out tables for the subdirectories (appended to
+    // workList) and creates the extent stream; false when a child cannot be
+    // named, the hierarchy has no table left or the stream cannot be made.
+    virtual bool build(vlmx::IManager* manager, vlmx::IInterface* fileSystem, CISODirectoryHierachy* hierarchy,
+                       CISODirectoryRecordTable* parentTable, CISODirectory* directory,
+                       vlmx::INameConverterFactory* factory, int32_t timeKind, int32_t directoryNumber,
+                       std::deque<PendingDirectory>& workList);
+    // Fills entries with the children (all, or the subdirectories only),
+    // converted and sorted; false when one cannot be converted.
+    virtual bool collectChildren(vlmx::INameConverter* converter, std::vector<ChildEntry>& entries,
+                                 bool directoriesOnly);
+
+    // With a reference; null before build.
+    vlmx::IReadStream* getStream();
+    int32_t getSize() const { return m_size; }
+    int32_t getDirectoryNumber() const { return m_directoryNumber; }
+    const uint8_t* getName() const { return m_name; }
+    int32_t getNameLength() const { return m_nameLength; }
+    void setName(const uint8_t* bytes, int32_t length);
+    int32_t getLocation() const { return m_location; }
+    // Also enters the block into the parent table's entry for this directory.
+    void setLocation(int32_t block);
+    // False when node is no child of this directory.
+    bool setChildLocation(const CISONode* node, int32_t block);
+    // -1 when node is no child of this directory.
+    int32_t getChildLocation(const CISONode* node) const;
+    int32_t getChildCount() const { return static_cast<int32_t>(m_childOrder.size()); }
+    CISODirectoryRecordTable* getParentTable() const { return m_parentTable; }
+    CISODirectory* getDirectory() const { return m_directory; }
+    bool isXa() const { return m_xa; }
+
+    static void releaseEntries(std::vector<ChildEntry>& entries);
+
+protected:
+    // The children of the directory with their converted identifiers, in
+    // the directory's order; false when one cannot be converted.
+    bool enumerateChildren(vlmx::INameConverter* converter, std::vector<ChildEntry>& entries,
+                           bool directoriesOnly);
+
+private:
+    struct ChildLocation {
+        const CISONode* key;
+        CISONode* node;  // one reference
+        int32_t location;
+        bool isFile;
+    };
+    struct ExtentProduction;
+
+    static vlmx::IReadStream* produceExtent(void* user);
+    static void releaseExtent(void* user);
+    vlmx::IReadStream* produce(std::vector<uint8_t>& block);
+    const ChildLocation* findChild(const CISONode* node) const;
+    int32_t systemUseLength() const { return m_xa ? 14 : 0; }
+
+    vlmx::IManager* m_manager = nullptr;
+    vlmx::IInterface* m_fileSystem = nullptr;
+    CISODirectoryHierachy* m_hierarchy = nullptr;
+    CISODirectory* m_directory = nullptr;
+    vlmx::INameConverterFactory* m_factory = nullptr;
+    // The converter that sized the extent also writes it, so that every
+    // record gets the identifier (and the length) it was sized with.
+    vlmx::INameConverter* m_converter = nullptr;
+    CISODirectoryRecordTable* m_parentTable = nullptr;
+    // Sorted by node, for the lookups by node.
+    std::vector<ChildLocation> m_childLocations;
+    // The children in record order.
+    std::vector<const CISONode*> m_childOrder;
+    int32_t m_timeKind = 0;
+    int32_t m_size = 0;
+    int32_t m_directoryNumber = 0;
+    int32_t m_location = 0;
+    uint8_t m_name[260] = {};
+    int32_t m_nameLength = 0;
+    vlmx::IReadStream* m_stream = nullptr;
+    ExtentProduction* m_production = nullptr;
+    bool m_xa = false;
+};
