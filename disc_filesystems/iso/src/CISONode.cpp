@@ -1,5 +1,6 @@
 #include "disc_filesystems/iso/CISONode.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "disc_filesystems/engine/CString_Impl.h"
@@ -46,8 +47,13 @@ CISONode::CISONode(IISOVolumeServices* volume, CISODirectory* parent, vlmx::IRea
 {
     if (m_sessionStream)
         m_sessionStream->AddRef();
+    // A damaged record may claim a name longer than itself; the name never
+    // reaches past the record.
+    const int32_t roomForName = static_cast<int32_t>(m_sessionRecord.size()) - isoRecord::kIdentifier;
+    if (roomForName < m_sessionRecord[isoRecord::kIdentifierLength])
+        m_sessionRecord[isoRecord::kIdentifierLength] = static_cast<uint8_t>(std::max(roomForName, 0));
     if (m_volume)
-        m_name = m_volume->createSessionNodeName(record);
+        m_name = m_volume->createSessionNodeName(m_sessionRecord.data());
     const vlmx::EngineTime recorded = toEngineTime(record + isoRecord::kRecordingDate);
     for (auto& time : m_times)
         time = recorded;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,20 @@ TEST_F(SessionFixture, anUnreadableExtentLeavesTheDirectoryEmpty)
     EXPECT_FALSE(lost->beginUpdate(3));
     EXPECT_EQ(0, lost->getCount(CISODirectory::kAllNodes));
     EXPECT_EQ(2, volume->files);
+}
+
+TEST_F(SessionFixture, aRecordClaimingALongerNameThanItHoldsKeepsToItself)
+{
+    // The record is the exact allocation, so a read of the claimed 255-byte
+    // name would leave it.
+    auto record = CImageWriter::record("DIR", 1000, 2048, true);
+    record.resize(34);
+    record[0] = 34;
+    record[32] = 255;
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[record.size()]);
+    std::copy(record.begin(), record.end(), exact.get());
+    Ref<CISODirectory> damaged(new CISODirectory(volume.get(), nullptr, session.get(), exact.get(), 0));
+    EXPECT_EQ(1, damaged->getSessionRecord()[32]);
 }
 
 // An XA record with its system-use field (ECMA-119 9.1.13 holds it after the
