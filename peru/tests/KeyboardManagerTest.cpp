@@ -121,3 +121,40 @@ TEST(KeyboardManager, IsOneProcessWideObject) {
     EXPECT_EQ(getKeyboardManager().get(), getKeyboardManager().get());
     EXPECT_NE(tryCast<win32::CKeyboardManager>(getKeyboardManager().get()), nullptr);
 }
+
+namespace {
+
+// Control (virtual key 17) is held; F5 (116) is down only at this moment.
+bool fakeKeyState(int32_t virtualKey, bool now) {
+    return virtualKey == 17 || (now && virtualKey == 116);
+}
+
+struct ScopedKeyStateSource {
+    explicit ScopedKeyStateSource(win32::CKeyboardManager::KeyStateSource source) {
+        win32::CKeyboardManager::setKeyStateSource(source);
+    }
+    ~ScopedKeyStateSource() { win32::CKeyboardManager::setKeyStateSource(nullptr); }
+};
+
+} // namespace
+
+TEST(KeyboardManager, KeyStateComesFromTheGuiSourceByVirtualKey) {
+    ScopedKeyStateSource source(&fakeKeyState);
+    IKeyboardManager& keyboard = *getKeyboardManager();
+    const struct {
+        int32_t code;
+        bool down;
+        bool downNow;
+    } cases[] = {
+        {-2, true, true},     // Control
+        {-35, false, true},   // F5
+        {-3, false, false},   // Shift
+        {17, false, false},   // a code that is Control's virtual key, not Control
+        {65, false, false},   // no virtual key at all
+        {0, false, false},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(keyboard.isKeyDown(entry.code), entry.down) << entry.code;
+        EXPECT_EQ(keyboard.isKeyDownNow(entry.code), entry.downNow) << entry.code;
+    }
+}

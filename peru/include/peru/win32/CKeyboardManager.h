@@ -2,8 +2,8 @@
 // The keyboard manager: fixed tables between framework key codes, key names
 // and Windows virtual-key codes, filled once by the constructor and only read
 // afterwards, so every operation may run on any thread without a lock.
-// Without a display there is no key state: isKeyDown and isKeyDownNow answer
-// false until the GUI layer feeds real key state.
+// Key state comes from the GUI layer's key-state source; without one (no
+// display) every key is up.
 
 #include "peru/CObject.h"
 #include "peru/IKeyboardManager.h"
@@ -14,7 +14,14 @@ namespace peru::win32 {
 
 class CKeyboardManager : public CObject, public IWin32KeyboardManager, public IKeyboardManager {
 public:
+    // Whether the virtual key is down: at the time of the call when now is
+    // true, else as of the input the calling thread has read.
+    using KeyStateSource = bool (*)(int32_t virtualKey, bool now);
+
     CKeyboardManager();
+
+    // Installed by the GUI layer when its toolkit starts; null removes it.
+    static void setKeyStateSource(KeyStateSource source);
 
     bool isKeyDown(int32_t code) override;
     bool isAvailable() override;
@@ -28,6 +35,7 @@ public:
 private:
     void addNamedKey(int32_t code, int32_t virtualKey, const String& name);
     void addUnnamedKey(int32_t code, int32_t virtualKey);
+    bool isVirtualKeyDown(int32_t code, bool now);
 
     TSimpleHashTable<int32_t, int32_t> m_virtualKeyOfCode;
     TSimpleHashTable<int32_t, int32_t> m_codeOfVirtualKey;

@@ -1,5 +1,6 @@
 #include "peru/win32/CKeyboardManager.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "peru/createObject.h"
@@ -45,6 +46,8 @@ constexpr int32_t FUNCTION_KEY_COUNT = 24;
 constexpr int32_t FIRST_FUNCTION_KEY_CODE = -31;   // F1; F24 is -54
 constexpr int32_t FIRST_FUNCTION_VIRTUAL_KEY = 112;  // F1; F24 is 135
 
+std::atomic<CKeyboardManager::KeyStateSource> keyStateSource{nullptr};
+
 bool isCodePoint(int32_t code) {
     return code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
 }
@@ -76,10 +79,19 @@ void CKeyboardManager::addUnnamedKey(int32_t code, int32_t virtualKey) {
     m_codeOfVirtualKey.put(virtualKey, code);
 }
 
+void CKeyboardManager::setKeyStateSource(KeyStateSource source) {
+    keyStateSource.store(source);
+}
+
+bool CKeyboardManager::isVirtualKeyDown(int32_t code, bool now) {
+    const int32_t virtualKey = getVirtualKey(code);
+    if (virtualKey == 0) return false;
+    const KeyStateSource source = keyStateSource.load();
+    return source && source(virtualKey, now);
+}
+
 bool CKeyboardManager::isKeyDown(int32_t code) {
-    // No display and no key events reach this layer yet: every key is up.
-    (void)code;
-    return false;
+    return isVirtualKeyDown(code, false);
 }
 
 bool CKeyboardManager::isAvailable() {
@@ -87,7 +99,7 @@ bool CKeyboardManager::isAvailable() {
 }
 
 bool CKeyboardManager::isKeyDownNow(int32_t code) {
-    return isKeyDown(code);
+    return isVirtualKeyDown(code, true);
 }
 
 String CKeyboardManager::getKeyName(int32_t code) {
