@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data locales libtinyxml-dev uuid-dev
-  xorriso genisoimage udftools libsystemd-dev
+  xorriso genisoimage udftools
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "peru/cast.h"
 #include "peru/copyStream.h"
 #include "peru/createObject.h"
+#include "peru/win32/CFileSystem.h"
 #include "peru/hexText.h"
 #include "peru/stringConv.h"
 
@@ -108,6 +109,7 @@ void closeQuietly(IStreamBase* stream) {
 template <>
 P<IFileSystemManager>& createGlobalObject<IFileSystemManager>(P<IFileSystemManager>& object) {
     object = createObject<CFileSystemManager>(__FILE__, __LINE__);
+    object->addFileSystem(createObject<win32::CFileSystem>(__FILE__, __LINE__));
     return object;
 }
 

@@ -8,7 +8,9 @@
 // is complete; after a failed write the temporary file is removed instead. A
 // stream that deletes its file on close, and one that opens an existing file
 // (modes 1 and 3), works on the file itself.
-// Sharing modes are checked but not enforced: POSIX files have no share locks.
+// Share modes are advisory locks that our own processes (and our own other
+// streams) respect: exclusive takes a write lock, shared reading a read lock.
+// A writer that meets a conflicting lock tries again for about 3 seconds.
 
 #include <cstdint>
 #include <string>
@@ -92,7 +94,11 @@ public:
     void seekRelative(int64_t offset) override;
 
 private:
-    void open(int32_t openMode, int32_t access);
+    // False when another stream's share mode stands in the way.
+    bool open(int32_t shareMode, int32_t openMode, int32_t access);
+    // Takes the share mode's lock on lockFd and checks that no other stream
+    // refuses this access; false on a conflict.
+    static bool lockShared(int lockFd, int32_t shareMode, bool writes);
     int openTemporary(int accessFlags);
     void checkOpen() const;
     void seek(int64_t offset, int whence);
@@ -103,6 +109,7 @@ private:
     P<IMutex> m_mutex; // guards everything below
     P<IURI> m_uri;
     int m_fd = -1;
+    int m_lockFd = -1;      // the replaced file's lock while a new file is written
     std::string m_path;     // the file's name for the system
     std::string m_tempPath; // the temporary name while a new file is written
     bool m_deleteOnClose;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,7 @@
 #include "peru/CMutexLock.h"
 #include "peru/CStreamClosedError.h"
 #include "peru/cast.h"
+#include "peru/win32/win32Errors.h"
 #include "peru/createObject.h"
 #include "diskFileErrors.h"
 
@@ -28,6 +31,9 @@ namespace {
 // Room left in a folder entry name for the temporary name's decoration.
 constexpr size_t MAX_TEMP_BASE_LENGTH = 200;
 constexpr int TEMP_NAME_ATTEMPTS = 100;
+constexpr int SHARING_RETRIES = 12;
+constexpr auto SHARING_RETRY_DELAY = std::chrono::milliseconds(250);
+constexpr uint32_t SHARING_VIOLATION = 32;
 
 int accessFlagsOf(int32_t access) {
     const bool reads = (access & CDiskIOStream::AccessRead) != 0;
@@ -81,7 +87,29 @@ CDiskIOStream::CDiskIOStream(const IURI& uri, int32_t shareMode, int32_t openMod
     if (m_path.empty()) throw CFileNotFoundError(m_uri);
     if (shareMode < ShareExclusive || shareMode > ShareReadWrite) throw CInvalidArgError();
     if (openMode < OpenExisting || openMode > OpenAlways) throw CInvalidArgError();
-    open(openMode, access);
+    const bool writes = (access & AccessWrite) != 0;
+    const int retries = writes && shareMode != ShareReadWrite ? SHARING_RETRIES : 0;
+    for (int attempt = 0; !open(shareMode, openMode, access); ++attempt) {
+        if (attempt >= retries) throwWin32Error(SHARING_VIOLATION, String());
+        std::this_thread::sleep_for(SHARING_RETRY_DELAY);
+    }
+}
+
+bool CDiskIOStream::lockShared(int lockFd, int32_t shareMode, bool writes) {
+    struct flock lock {};
+    lock.l_whence = SEEK_SET;
+    if (shareMode != ShareReadWrite) {
+        lock.l_type = shareMode == ShareExclusive ? F_WRLCK : F_RDLCK;
+        // Descriptors that cannot hold the lock (read-only files) go unlocked.
+        if (fcntl(lockFd, F_OFD_SETLK, &lock) != 0) return errno != EAGAIN && errno != EACCES;
+    }
+    // Without a lock of its own the stream still must not write where another
+    // one shares nothing or only reading, nor read where another shares nothing.
+    struct flock probe {};
+    probe.l_whence = SEEK_SET;
+    probe.l_type = writes ? F_WRLCK : F_RDLCK;
+    if (fcntl(lockFd, F_OFD_GETLK, &probe) != 0) return true;
+    return probe.l_type == F_UNLCK;
 }
 
 CDiskIOStream::~CDiskIOStream() {
@@ -92,12 +120,14 @@ CDiskIOStream::~CDiskIOStream() {
     }
 }
 
-void CDiskIOStream::open(int32_t openMode, int32_t access) {
+bool CDiskIOStream::open(int32_t shareMode, int32_t openMode, int32_t access) {
     const int accessFlags = accessFlagsOf(access);
+    const bool writes = (access & AccessWrite) != 0;
     int fd = -1;
     if (openMode == CreateAlways && m_deleteOnClose) {
-        fd = ::open(m_path.c_str(), creatingFlagsOf(accessFlags) | O_CREAT | O_TRUNC | O_CLOEXEC,
-                    0666);
+        // Emptied only once the share lock is ours, so a refused open leaves
+        // the other stream's file as it was.
+        fd = ::open(m_path.c_str(), creatingFlagsOf(accessFlags) | O_CREAT | O_CLOEXEC, 0666);
     } else if (openMode == CreateAlways) {
         fd = openTemporary(accessFlags);
     } else {
@@ -121,6 +151,34 @@ void CDiskIOStream::open(int32_t openMode, int32_t access) {
         throw CFileAccessDeniedError(m_uri);
     }
     m_fd = fd;
+    // The lock sits on a descriptor of its own that can hold a write lock
+    // even for a reading stream; a new file written under a temporary name
+    // is locked through the file it replaces, the one other streams hold.
+    const int lockFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int lockFd = fd;
+    const int fdAccess = accessFlagsOf(access);
+    const bool fdCannotLock = (shareMode == ShareExclusive && fdAccess == O_RDONLY) ||
+                              (shareMode == ShareRead && fdAccess == O_WRONLY);
+    if (!m_tempPath.empty() || fdCannotLock) {
+        m_lockFd = ::open(m_path.c_str(), O_RDWR | lockFlags);
+        if (m_lockFd < 0) m_lockFd = ::open(m_path.c_str(), O_RDONLY | lockFlags);
+        lockFd = m_lockFd;
+    }
+    if (lockFd < 0 || lockShared(lockFd, shareMode, writes)) {
+        if (openMode == CreateAlways && m_tempPath.empty() && ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            closeFile(false);
+            throwSystemError(error);
+        }
+        return true;
+    }
+    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+    if (m_lockFd >= 0) ::close(m_lockFd);
+    m_lockFd = -1;
+    ::close(fd);
+    m_fd = -1;
+    return false;
 }
 
 int CDiskIOStream::openTemporary(int accessFlags) {
@@ -156,6 +214,10 @@ void CDiskIOStream::closeFile(bool commit) {
     if (m_fd < 0) return;
     const int fd = m_fd;
     m_fd = -1;
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
     if (m_tempPath.empty()) {
         ::close(fd);
         if (m_deleteOnClose) ::unlink(m_path.c_str());

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "peru/CError.h"
+#include "peru/createObject.h"
+#include "peru/stringConv.h"
+#include "peru/win32/CDiskIOStream.h"
+#include "peru/win32/CPathes.h"
+#include "tempFolderTestSupport.h"
+
+using namespace peru;
+using namespace peru::win32;
+using peru::test::TempFolder;
+
+namespace {
+
+P<IURI> fileURI(const std::string& path) {
+    return createObject<CPathes>(__FILE__, __LINE__)->pathToURI(stringFromUTF8(path.c_str()));
+}
+
+P<CDiskIOStream> openStream(const std::string& path, int32_t share, int32_t openMode, int32_t access,
+                            bool deleteOnClose = false) {
+    return createObject<CDiskIOStream>(__FILE__, __LINE__, *fileURI(path), share, openMode, access,
+                                       deleteOnClose);
+}
+
+constexpr int32_t R = CDiskIOStream::AccessRead;
+constexpr int32_t W = CDiskIOStream::AccessWrite;
+
+struct ShareCase {
+    const char* name;
+    int32_t holderShare;
+    int32_t holderAccess;
+    int32_t share;
+    int32_t access;
+    bool opens;
+};
+
+// Writers that share with nobody wait about 3 seconds before they give up,
+// so only one such case is in the table.
+TEST(DiskStreamShareModeTest, ShareModesDecideWhichSecondStreamOpens) {
+    const ShareCase cases[] = {
+        {"reader beside exclusive", CDiskIOStream::ShareExclusive, R, CDiskIOStream::ShareReadWrite, R, false},
+        {"sharing writer beside exclusive", CDiskIOStream::ShareExclusive, W, CDiskIOStream::ShareReadWrite, W, false},
+        {"exclusive writer beside exclusive", CDiskIOStream::ShareExclusive, W, CDiskIOStream::ShareRead, W, false},
+        {"reader beside reader", CDiskIOStream::ShareRead, R, CDiskIOStream::ShareRead, R, true},
+        {"sharing writer beside reader", CDiskIOStream::ShareRead, R, CDiskIOStream::ShareReadWrite, W, false},
+        {"writers sharing everything", CDiskIOStream::ShareReadWrite, W, CDiskIOStream::ShareReadWrite, W, true},
+        {"exclusive reader beside a sharing writer", CDiskIOStream::ShareReadWrite, W, CDiskIOStream::ShareExclusive, R, true},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("shared.bin");
+    openStream(path, CDiskIOStream::ShareReadWrite, CDiskIOStream::CreateAlways, W)->close();
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        P<CDiskIOStream> holder = openStream(path, c.holderShare, CDiskIOStream::OpenExisting, c.holderAccess);
+        if (c.opens) {
+            EXPECT_NO_THROW(openStream(path, c.share, CDiskIOStream::OpenExisting, c.access)->close());
+        } else {
+            EXPECT_THROW(openStream(path, c.share, CDiskIOStream::OpenExisting, c.access), CError);
+        }
+        holder->close();
+        EXPECT_NO_THROW(openStream(path, c.share, CDiskIOStream::OpenExisting, c.access)->close());
+    }
+}
+
+TEST(DiskStreamShareModeTest, RefusedReplacementsLeaveTheHeldFileAlone) {
+    TempFolder folder;
+    const std::string path = folder.file("held.bin");
+    P<CDiskIOStream> writer =
+        openStream(path, CDiskIOStream::ShareExclusive, CDiskIOStream::CreateAlways, R | W, true);
+    writer->write("held", 4);
+    EXPECT_THROW(openStream(path, CDiskIOStream::ShareReadWrite, CDiskIOStream::CreateAlways, W, true), CError);
+    EXPECT_EQ(4, writer->getSize());
+    EXPECT_EQ("held", peru::test::readFile(path));
+    writer->close();
+    EXPECT_EQ(std::vector<std::string>{}, folder.names());
+}
+
+} // namespace
