@@ -6,6 +6,21 @@
 
 namespace vlmx {
 
+// Answers ids 0 and ownId with the object itself, one reference added, and
+// any other id with null and false.
+template <class Interface>
+bool answerOwnId(Interface* self, int32_t ownId, int32_t id, void** out) {
+    if (!out)
+        return false;
+    if (id == 0 || id == ownId) {
+        self->AddRef();
+        *out = self;
+        return true;
+    }
+    *out = nullptr;
+    return false;
+}
+
 // Reference counting and id queries for a builder object with one engine
 // interface: ids 0 and Id answer the object itself. The count starts at 1 (the
 // creator's reference) and is a plain integer: such an object belongs to one
@@ -24,15 +39,7 @@ public:
     }
 
     bool QueryInterface(int32_t id, void** out) override {
-        if (!out)
-            return false;
-        if (id == 0 || id == Id) {
-            AddRef();
-            *out = static_cast<Interface*>(this);
-            return true;
-        }
-        *out = nullptr;
-        return false;
+        return answerOwnId(static_cast<Interface*>(this), Id, id, out);
     }
 
 protected:
@@ -62,15 +69,7 @@ public:
     }
 
     bool QueryInterface(int32_t id, void** out) override {
-        if (!out)
-            return false;
-        if (id == 0 || id == Id) {
-            AddRef();
-            *out = static_cast<Interface*>(this);
-            return true;
-        }
-        *out = nullptr;
-        return false;
+        return answerOwnId(static_cast<Interface*>(this), Id, id, out);
     }
 
 protected:
