@@ -1,9 +1,9 @@
 #include "peru/userLocale.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "peru/stringConv.h"
+#include "win32/machineInformation.h"
 
 namespace peru {
 
@@ -21,13 +21,7 @@ const char* messageLocaleSetting() {
 
 String getUserDefaultLocaleName() {
     const char* setting = messageLocaleSetting();
-    std::string name = setting ? setting : "";
-    // language[_territory][.codeset][@modifier]
-    name = name.substr(0, name.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return String("en-US");
-    const size_t separator = name.find('_');
-    if (separator != std::string::npos) name[separator] = '-';
-    return stringFromUTF8(name.c_str());
+    return stringFromUTF8(win32::localeTagOf(setting ? setting : "").c_str());
 }
 
 } // namespace peru
