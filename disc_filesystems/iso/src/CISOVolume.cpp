@@ -831,65 +831,6 @@ bool CISOVolume::writeDescriptorSet() {
     return true;
 }
 
-bool CISOVolume::placeFile(CISOFile* file, int32_t relocateAll, bool loose) {
-    // One directory record holds a 32-bit length: a longer file would be cut
-    // short on the disc, so it is refused rather than recorded wrongly.
-    if (!loose && file->getDataSize() > kMaxRecordedFileBytes) {
-        report(kPlacementFailed);
-        return false;
-    }
-    const int32_t location = file->getSourceLocation();
-    const bool keep = file->getKeepLocation();
-    int32_t start = location;
-    const bool earlierSession = keep && location >= 0 && location < m_sessionStart;
-    if (!earlierSession) {
-        vlmx::IReadStream* data = file->getDataStream();
-        if (!data)
-            return false;
-        bool placed;
-        if (location >= 0 && (keep || !(relocateAll & 1))) {
-            placed = m_map.placeStreamAt(data, location, 0);
-        } else {
-            start = -1;
-            placed = m_map.placeStream(data, start, 0);
-        }
-        data->Release();
-        if (!placed) {
-            report(kPlacementFailed);
-            return false;
-        }
-        file->setSourceLocation(start, keep);
-    }
-    if (!loose) {
-        for (auto& hierarchy : m_hierarchies)
-            hierarchy->addEntryToParentTable(file, start);
-    }
-    return true;
-}
-
-bool CISOVolume::placeDirectoryFiles(CISODirectory* directory, int32_t relocateAll) {
-    for (int32_t slot = 0; slot < directory->getSlotCount(); ++slot) {
-        CISONode* child = directory->getChildAt(slot);
-        CISOFile* file = child ? CISOFile::fromInterface(child) : nullptr;
-        if (!file || file->isRemoved())
-            continue;
-        if (!placeFile(file, relocateAll, false))
-            return false;
-        advanceProgress(m_progressStep);
-    }
-    return true;
-}
-
-// The UDF name space and the disc-information record of an appended
-// session are laid out by their own builders; this volume alone cannot
-// produce a UDF name space, so asking for one fails the layout.
-bool CISOVolume::buildUdfSide() {
-    report(kPlacementFailed);
-    return false;
-}
-
-bool CISOVolume::finishUdfSide() { return false; }
-
 bool CISOVolume::placeBootImage() {
     if (!m_bootImageStream) {
         report(kPlacementFailed);
@@ -912,14 +853,6 @@ bool CISOVolume::placeBootImage() {
     }
     for (int i = 0; i < 4; ++i)
         m_bootRecord[71 + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(catalogBlock) >> (8 * i));
-    return true;
-}
-
-bool CISOVolume::reservePreviousSession() { return true; }
-
-bool CISOVolume::recordPreviousSession() {
-    m_discInfoBlock = -1;
-    m_discInfoBlockCount = 0;
     return true;
 }
 

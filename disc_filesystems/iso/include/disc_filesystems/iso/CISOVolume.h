@@ -229,4 +229,10 @@ private:
     vlmx::IInterface* m_bootImage = nullptr;
     vlmx::IReadStream* m_bootImageStream = nullptr;
     CISODirectory* m_extraRoot = nullptr;
+
+    // Directory file placement (CISOVolumeFilePlacement.cpp).
+
+    // UDF bridge (CISOVolumeUdfBridge.cpp).
+
+    // Appended sessions and the disc-information record (CISOVolumeDiscInfo.cpp).
 };
