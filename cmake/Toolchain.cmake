@@ -29,5 +29,11 @@ function(peru_add_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  # Suites named Slow* (long runs over big inputs) and Gui* (a real window or
+  # clipboard, under Xvfb) are labelled slow and gui instead, so either can be
+  # left out (ctest -LE slow).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-Slow*:Gui*"
+                       PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "Slow*" PROPERTIES LABELS slow)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "Gui*" PROPERTIES LABELS gui)
 endfunction()

@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-data locales libtinyxml-dev uuid-dev
-  xorriso genisoimage udftools
+  unicode-data locales libtinyxml-dev uuid-dev libsystemd-dev libminizip-dev
+  xorriso genisoimage udftools p7zip-full libcdio-utils dumpet unzip
 )
 
 missing=()
