@@ -113,9 +113,7 @@ TEST(ImageManagerTest, PlainStreamWithOneLoaderIsPassedDirectly) {
     EXPECT_EQ(first->lastStream, single.get());
 }
 
-// Needs the resettable-stream emulator to record into its temporary file,
-// which the disk stream factory cannot open yet (sharing violation).
-TEST(ImageManagerTest, DISABLED_PlainStreamTriedBySeveralLoadersIsWrapped) {
+TEST(ImageManagerTest, PlainStreamTriedBySeveralLoadersIsWrapped) {
     Log log;
     P<CImageManager> manager = createObject<CImageManager>(__FILE__, __LINE__);
     P<CRawImageLoader> first = rawLoader("first", "ONE!", {}, &log);
