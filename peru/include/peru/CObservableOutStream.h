@@ -26,6 +26,9 @@ public:
     // written. Through an IOutStream pointer the common writeFrom is used,
     // which writes each piece through write and cannot be stopped.
     virtual void writeFrom(IInStream* source, void* buffer, int32_t size);
+    void writeFrom(IInStream* source, void* buffer, int32_t bufferSize, IAbortQuery* abort) override {
+        IOutStream::writeFrom(source, buffer, bufferSize, abort);
+    }
 
     int64_t getPosition() override;
     int64_t getSize() override;

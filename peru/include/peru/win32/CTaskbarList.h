@@ -19,6 +19,7 @@ public:
     // False: no taskbar list could be made here.
     bool hasTaskbar() const { return false; }
     void setProgressValue(uint64_t completed, uint64_t total);
+    HWND getWindow() const { return m_window; }
 
 private:
     HWND m_window;
