@@ -32,8 +32,8 @@ function(peru_add_tests name)
   # Suites named Slow* (long runs over big inputs) and Gui* (a real window or
   # clipboard, under Xvfb) are labelled slow and gui instead, so either can be
   # left out (ctest -LE slow).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-Slow*:Gui*"
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-Slow*:Gui*"
                        PROPERTIES LABELS "${ARG_LABELS}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "Slow*" PROPERTIES LABELS slow)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "Gui*" PROPERTIES LABELS gui)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "Slow*" PROPERTIES LABELS slow)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "Gui*" PROPERTIES LABELS gui)
 endfunction()

@@ -7,7 +7,9 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data locales libtinyxml-dev uuid-dev libsystemd-dev libminizip-dev
-  xorriso genisoimage udftools p7zip-full libcdio-utils dumpet unzip
+  libpng-dev libjpeg-dev libmng-dev zlib1g-dev librsvg2-dev libwxgtk3.2-dev
+  xorriso genisoimage udftools p7zip-full libcdio-utils dumpet unzip pngcheck
+  xvfb adwaita-icon-theme
 )
 
 missing=()

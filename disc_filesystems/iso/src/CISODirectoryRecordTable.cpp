@@ -195,12 +195,16 @@ bool CISODirectoryRecordTable::build(vlmx::IManager* manager, vlmx::IInterface* 
         if (!built)
             break;
         const int32_t length = getDirectoryRecordLength(entry.node, m_converter, systemUse);
-        size = placeRecord(static_cast<int32_t>(size), length) + length;
-        m_childLocations.push_back({entry.node, entry.node, 0, entry.isFile});
+        const int64_t extents = entry.isFile ? getExtentCount(entry.node->getDataSize()) : 1;
+        m_childLocations.push_back({entry.node, entry.node, 0, entry.isFile, extents});
         m_childOrder.push_back(entry.node);
         entry.node = nullptr;
         // The recording of a directory extent is 32-bit.
-        built = size < INT32_MAX - kSector;
+        built = length > 0 && extents <= INT32_MAX / length;
+        for (int64_t extent = 0; built && extent < extents; ++extent) {
+            size = placeRecord(static_cast<int32_t>(size), length) + length;
+            built = size < INT32_MAX - kSector;
+        }
     }
     releaseEntries(entries);
 
@@ -238,6 +242,12 @@ bool CISODirectoryRecordTable::build(vlmx::IManager* manager, vlmx::IInterface* 
     m_stream = m_manager->createCallbackStream(streamLength, m_production, &produceExtent, &releaseExtent, nullptr);
     m_production->streamAlive = m_stream != nullptr;
     return m_stream != nullptr;
+}
+
+int64_t CISODirectoryRecordTable::getExtentCount(int64_t dataLength) {
+    if (dataLength <= int64_t{UINT32_MAX})
+        return 1;
+    return (dataLength + kMultiExtentBytes - 1) / kMultiExtentBytes;
 }
 
 vlmx::IReadStream* CISODirectoryRecordTable::getStream() {
@@ -324,18 +334,43 @@ vlmx::IReadStream* CISODirectoryRecordTable::produce(std::vector<uint8_t>& block
                 block.clear();
                 return nullptr;
             }
-            uint8_t* record = bytes + offset;
-            fillDirectoryRecord(record, child->node, m_converter, m_timeKind, systemUse);
             int64_t dataLength = 0;
             if (child->isFile) {
                 dataLength = child->node->getDataSize();
             } else if (CISODirectoryRecordTable* table = m_hierarchy->getTableFor(child->node)) {
                 dataLength = table->getSize();
             }
-            writeExtentFields(record, child->location, dataLength, !child->isFile);
-            if (m_xa)
-                addXaSystemUse(record, child->node);
-            offset += length;
+            const int64_t extents = child->isFile ? getExtentCount(dataLength) : 1;
+            if (extents != child->extents) {
+                block.clear();
+                return nullptr;
+            }
+            const uint8_t* first = bytes + offset;
+            for (int64_t extent = 0; extent < extents; ++extent) {
+                if (extent > 0) {
+                    offset = placeRecord(offset, length);
+                    if (offset + length > m_size) {
+                        block.clear();
+                        return nullptr;
+                    }
+                    std::memmove(bytes + offset, first, static_cast<size_t>(length));
+                }
+                uint8_t* record = bytes + offset;
+                if (extent == 0) {
+                    fillDirectoryRecord(record, child->node, m_converter, m_timeKind, systemUse);
+                    if (m_xa)
+                        addXaSystemUse(record, child->node);
+                }
+                const bool last = extent + 1 == extents;
+                const int64_t extentBytes = last ? dataLength - extent * kMultiExtentBytes : kMultiExtentBytes;
+                const auto location = static_cast<int64_t>(child->location) + extent * (kMultiExtentBytes / kSector);
+                writeExtentFields(record, static_cast<int32_t>(location), extentBytes, !child->isFile);
+                if (last)
+                    record[isoRecord::kFileFlags] &= static_cast<uint8_t>(~kMultiExtentFlag);
+                else
+                    record[isoRecord::kFileFlags] |= kMultiExtentFlag;
+                offset += length;
+            }
         }
     }
 

@@ -47,14 +47,17 @@ CISONode::CISONode(IISOVolumeServices* volume, CISODirectory* parent, vlmx::IRea
 {
     if (m_sessionStream)
         m_sessionStream->AddRef();
-    // A damaged record may claim a name longer than itself; the name never
+    // A damaged record may be shorter than its fixed fields or claim a name
+    // longer than itself: the copy is padded with zeros and the name never
     // reaches past the record.
+    if (m_sessionRecord.size() < size_t{isoRecord::kIdentifier} + 1)
+        m_sessionRecord.resize(size_t{isoRecord::kIdentifier} + 1, 0);
     const int32_t roomForName = static_cast<int32_t>(m_sessionRecord.size()) - isoRecord::kIdentifier;
     if (roomForName < m_sessionRecord[isoRecord::kIdentifierLength])
         m_sessionRecord[isoRecord::kIdentifierLength] = static_cast<uint8_t>(std::max(roomForName, 0));
     if (m_volume)
         m_name = m_volume->createSessionNodeName(m_sessionRecord.data());
-    const vlmx::EngineTime recorded = toEngineTime(record + isoRecord::kRecordingDate);
+    const vlmx::EngineTime recorded = toEngineTime(m_sessionRecord.data() + isoRecord::kRecordingDate);
     for (auto& time : m_times)
         time = recorded;
 }

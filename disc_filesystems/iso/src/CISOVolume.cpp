@@ -651,7 +651,7 @@ bool CISOVolume::layOut(int32_t relocateAll) {
     m_discInfoBlockCount = 0;
     const bool xa = (m_options & kXA) != 0;
     m_map.init(xa ? 2336 : kSectorBytes, m_sessionStart, CExtentSpaceMap::kUnbounded);
-    if (m_previousSession && !reservePreviousSession())
+    if (!reservePreviousSession())
         return false;
 
     if (isoNameFlags(m_options)) {
@@ -701,7 +701,7 @@ bool CISOVolume::layOut(int32_t relocateAll) {
         return false;
     if (m_bootImage && !placeBootImage())
         return false;
-    if (m_previousSession && !recordPreviousSession())
+    if (!recordPreviousSession())
         return false;
     for (auto& hierarchy : m_hierarchies) {
         if (!hierarchy->layOutTables()) {
@@ -792,7 +792,7 @@ bool CISOVolume::writeDescriptorSet() {
     }
     const bool systemPlaced = m_map.placeStreamAt(systemArea, m_sessionStart, 2);
     systemArea->Release();
-    if (!systemPlaced && !xa && !m_previousSession)
+    if (!systemPlaced && !xa && !m_previousSession && !m_hasSessionSource)
         return false;
 
     int32_t block = m_sessionStart + 16;
@@ -828,7 +828,7 @@ bool CISOVolume::writeDescriptorSet() {
             return false;
         }
     }
-    return true;
+    return writeSecondDescriptorSet(block);
 }
 
 bool CISOVolume::placeBootImage() {
@@ -879,6 +879,7 @@ bool CISOVolume::unprepare() {
         releaseDirectories();
         m_hierarchies.clear();
         m_map.clear();
+        releaseUdfSide();
     }
     m_readOnly = m_opened;
     m_layoutStarted = 0;

@@ -354,7 +354,11 @@ vlmx::IReadStream* createExtentStream(IISOVolumeServices* volume, vlmx::IReadStr
     int64_t length = readLittle32(record + isoRecord::kDataLength);
     if (roundUp)
         length = (length + kSectorSize - 1) / kSectorSize * kSectorSize;
-    const int64_t sector = int64_t(readLittle32(record + isoRecord::kExtentLocation)) - (startSector & 0xFFFFFF);
+    int64_t sector = int64_t(readLittle32(record + isoRecord::kExtentLocation)) - (startSector & 0xFFFFFF);
+    // An empty file's record may name any block (block 0 on images built
+    // here): it reads as an empty stream wherever that lies.
+    if (length == 0)
+        sector = 0;
     if (sector < 0)
         return nullptr;
     vlmx::IManager* manager = volume->getManager();

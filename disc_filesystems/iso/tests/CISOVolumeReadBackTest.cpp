@@ -12,74 +12,17 @@
 #include <map>
 
 #include "CISOVolumeTestSupport.h"
+#include "isoFilesystemTestSupport.h"
 
 using namespace isoVolumeTest;
+using isoFilesystemTest::build;
+using isoFilesystemTest::installed;
+using isoFilesystemTest::run;
+using isoFilesystemTest::Tree;
+using isoToolTest::TempFolder;
 namespace fsys = std::filesystem;
 
 namespace {
-
-bool installed(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
-struct TempDir {
-    fsys::path path;
-    TempDir() {
-        char pattern[] = "/tmp/isovolumeXXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fsys::remove_all(path); }
-};
-
-// The tree as given: path below the root to content (directories end in '/').
-using Tree = std::map<std::string, std::vector<uint8_t>>;
-
-void build(vlmx::IDirectory* root, const Tree& tree) {
-    std::map<std::string, vlmx::IDirectory*> directories{{"", root}};
-    root->AddRef();
-    for (const auto& [path, content] : tree) {
-        const bool isDirectory = path.back() == '/';
-        const std::string trimmed = isDirectory ? path.substr(0, path.size() - 1) : path;
-        const size_t slash = trimmed.rfind('/');
-        const std::string parent = slash == std::string::npos ? "" : trimmed.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-        vlmx::IDirectory* at = directories.at(parent);
-        if (isDirectory) {
-            directories[path] = addDirectory(at, name);
-        } else {
-            Held<vlmx::IReadStream> stream(memoryStream(content));
-            addFile(at, name, stream.get());
-        }
-    }
-    for (auto& [path, directory] : directories)
-        directory->Release();
-}
-
-Tree readTree(const fsys::path& root) {
-    Tree tree;
-    for (const auto& entry : fsys::recursive_directory_iterator(root)) {
-        std::string path = fsys::relative(entry.path(), root).string();
-        if (entry.is_directory()) {
-            tree[path + "/"] = {};
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            tree[path] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return tree;
-}
 
 void addFileTo(Tree& tree, const std::string& path, int64_t size) { tree[path] = contentOf(path, size); }
 
@@ -164,7 +107,7 @@ TEST_P(CISOVolumeReadBack, toolsReadEveryNameAndByte) {
     const Tree expected = c.tree();
     const std::vector<uint8_t> image = buildImage(c);
     ASSERT_FALSE(image.empty());
-    TempDir dir;
+    TempFolder dir;
     const fsys::path iso = dir.path / "image.iso";
     {
         std::ofstream out(iso, std::ios::binary);
@@ -174,7 +117,7 @@ TEST_P(CISOVolumeReadBack, toolsReadEveryNameAndByte) {
     const bool joliet = (c.options & 0x08) != 0;
     const std::string output = run("osirrox -indev " + iso.string() + (joliet ? "" : " -joliet off") +
                                    " -extract / " + extracted.string());
-    const Tree actual = readTree(extracted);
+    const Tree actual = isoFilesystemTest::readFolder(extracted);
     EXPECT_EQ(actual.size(), expected.size()) << output;
     for (const auto& [path, content] : expected) {
         const auto found = actual.find(path);
@@ -227,7 +170,7 @@ int64_t residentBytes() {
 // Reads the whole image of a volume over a sparse file just under the size
 // one directory record can hold: only a read buffer's worth may stay resident.
 TEST(SlowCISOVolumeStreaming, readingTheImageKeepsResidentMemoryLow) {
-    TempDir dir;
+    TempFolder dir;
     const fsys::path big = dir.path / "sparse.bin";
     constexpr int64_t kSize = 0xFFFFF000ll;
     {

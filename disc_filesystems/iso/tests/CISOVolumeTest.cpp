@@ -220,12 +220,14 @@ TEST(CISOVolumeEdgeCases, emptyMediaMarkGoesIntoTheTerminator) {
     EXPECT_EQ(std::memcmp(sector(image, 17) + 8, "EMPTY MEDIA", 11), 0);
 }
 
-TEST(CISOVolumeLargeFiles, aFileOneRecordCannotDescribeIsRefusedNotCut) {
+// Files beyond one record's 32-bit length get several records; only a file
+// no image can address is refused, never cut.
+TEST(CISOVolumeLargeFiles, aFileNoImageCanAddressIsRefusedNotCut) {
     struct Size {
         int64_t bytes;
         bool prepares;
     };
-    const Size sizes[] = {{0xFFFFFFFFll, true}, {0x100000000ll, false}, {5ll << 30, false}};
+    const Size sizes[] = {{0xFFFFFFFFll, true}, {0x100000000ll, true}, {5ll << 30, true}, {1ll << 42, false}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(size.bytes);
         Held<CISOVolume> volume(newVolume(0x01 | 0x08));

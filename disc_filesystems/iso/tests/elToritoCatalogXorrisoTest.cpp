@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "disc_filesystems/engine/CInterface_Impl.h"
 #include "disc_filesystems/engine/IBootImage.h"
 #include "disc_filesystems/engine/bootCatalog.h"
+#include "outsideToolTestSupport.h"
 
 namespace {
 
@@ -101,19 +101,10 @@ std::vector<uint8_t> makeImage(vlmx::IBootImage& entry) {
     return image;
 }
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer;
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        ::pclose(pipe);
-    }
-    return output;
-}
+using isoToolTest::run;
 
 TEST(ElToritoCatalogXorrisoTest, CatalogueIsReadBackByXorriso) {
-    if (std::system("command -v xorriso >/dev/null 2>&1") != 0)
+    if (!isoToolTest::installed("xorriso"))
         GTEST_SKIP() << "xorriso is not installed";
     struct Case {
         int32_t mediaType, loadSegment, sectors;
@@ -137,7 +128,7 @@ TEST(ElToritoCatalogXorrisoTest, CatalogueIsReadBackByXorriso) {
             std::ofstream out(path, std::ios::binary);
             out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
         }
-        const std::string report = run("xorriso -indev '" + path.string() + "' -report_el_torito plain 2>&1");
+        const std::string report = run("xorriso -indev '" + path.string() + "' -report_el_torito plain");
         EXPECT_NE(report.find("El Torito catalog  : 19  1"), std::string::npos) << report;
         EXPECT_NE(report.find(c.line), std::string::npos) << report;
     }

@@ -79,6 +79,14 @@ public:
 
     static void releaseEntries(std::vector<ChildEntry>& entries);
 
+    // A file one record cannot describe (4 GiB or more) is recorded as
+    // several records of the same name, one per extent of this many bytes
+    // but the last; its data lies in one contiguous run.
+    static constexpr int64_t kMultiExtentBytes = 0xFFFFF800;
+    static constexpr uint8_t kMultiExtentFlag = 0x80;
+    // Records a file of dataLength bytes takes.
+    static int64_t getExtentCount(int64_t dataLength);
+
 protected:
     // The children of the directory with their converted identifiers, in
     // the directory's order; false when one cannot be converted.
@@ -91,6 +99,7 @@ private:
         CISONode* node;  // one reference
         int32_t location;
         bool isFile;
+        int64_t extents;  // records of the child, as sized
     };
     struct ExtentProduction;
 

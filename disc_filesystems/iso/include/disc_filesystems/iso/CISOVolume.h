@@ -37,8 +37,6 @@ public:
     static constexpr int32_t kIsoNames = kLevel1 | kLevel2 | kRomeo;
     // Reported when a stream or file cannot be placed or recorded.
     static constexpr int32_t kPlacementFailed = -107;
-    // The largest file one directory record can describe.
-    static constexpr int64_t kMaxRecordedFileBytes = 0xFFFFFFFFll;
     static constexpr int32_t kSectorBytes = 2048;
 
     // A new, empty volume. context null: the builder's job context.
@@ -231,8 +229,73 @@ private:
     CISODirectory* m_extraRoot = nullptr;
 
     // Directory file placement (CISOVolumeFilePlacement.cpp).
+    // Places a file near the UDF data area or anywhere, unless it keeps its
+    // location; announces it to the hierarchies either way.
+    bool placeAnywhere(CISOFile* file, int32_t relocateAll);
+    // Places a file at base + offset (near base for offset 0); an empty file
+    // only takes that block as its location.
+    bool placeFixed(CISOFile* file, int32_t base, int64_t offset);
+    // The first free run that holds blocks, or the UDF data area.
+    int32_t findFixedBase(int64_t blocks);
+    void announce(CISOFile* file, int32_t block);
+    void reportWarning(int32_t code);
 
     // UDF bridge (CISOVolumeUdfBridge.cpp).
+public:
+    // The absolute block of the UDF side's main volume descriptor sequence,
+    // -1 until a UDF layout placed it.
+    int64_t getUdfLocation() const { return m_udfLocation; }
+
+private:
+    // The UDF volume builder and its "ROOT" layout area; shared with the
+    // streams that read the area, so the image outlives unprepare.
+    struct UdfSide;
+    // Enters the children of the next directory of the side's walk; answers
+    // false when the walk is done.
+    bool mirrorNextUdfDirectory(UdfSide& side);
+    void appendUdfData(UdfSide& side, int64_t& lowest, int64_t& highestEnd);
+    bool fillFromUdfArea(UdfSide& side);
+    void releaseUdfSide();
+
+    std::shared_ptr<UdfSide> m_udf;
+    int64_t m_udfLocation = -1;
 
     // Appended sessions and the disc-information record (CISOVolumeDiscInfo.cpp).
+public:
+    // The sessions already on the medium: an engine object answering
+    // IPreviousSessionSource (a reference is taken; null drops it; false for
+    // an object without that interface). With one, prepare keeps their areas
+    // free, writes a second copy of the descriptor set and a
+    // disc-information record listing every session. Refused while
+    // read-only or laid out.
+    bool setPreviousSessionSource(vlmx::IInterface* source);
+    bool hasPreviousSessionSource() const { return m_sessionSource.source != nullptr; }
+    // The source's base value (0 when negative or without a source), the UDF
+    // layout's predecessor location.
+    int64_t getPreviousSessionBase() const { return m_previousSessionBase; }
+    // The second descriptor set's first block (0 when none) and block count.
+    int64_t getSecondSetBlock() const { return m_secondSetBlock; }
+    int64_t getSecondSetBlockCount() const { return m_secondSetBlockCount; }
+    int64_t getDiscInfoBlockCount() const { return m_discInfoBlockCount; }
+
+private:
+    // The source's IPreviousSessionSource face with one reference.
+    struct SessionSourceHold {
+        vlmx::IInterface* source = nullptr;
+        SessionSourceHold() = default;
+        SessionSourceHold(const SessionSourceHold&) = delete;
+        SessionSourceHold& operator=(const SessionSourceHold&) = delete;
+        ~SessionSourceHold();
+    };
+    // Writes the descriptor set again at or after block 257; end is the
+    // block behind the first set.
+    bool writeSecondDescriptorSet(int32_t end);
+    bool placeDescriptorCopy(int32_t& block);
+    bool placePreviousDescriptors(int64_t& isoLocation);
+
+    SessionSourceHold m_sessionSource;
+    bool m_hasSessionSource = false;
+    int64_t m_previousSessionBase = 0;
+    int64_t m_secondSetBlock = 0;
+    int64_t m_secondSetBlockCount = 0;
 };
