@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "peru/CObject.h"
 #include "peru/IFileSystem.h"
@@ -12,12 +13,17 @@
 #include "peru/IPathes.h"
 #include "peru/P.h"
 #include "peru/TFrailArray.h"
+#include "peru/win32/IMountTableSource.h"
 
 namespace peru::win32 {
+
+class CVolumeWatcher;
 
 class CFileSystem : public CObject, public virtual IFileSystem {
 public:
     CFileSystem();
+    // Volume events come from the given mount table instead of the kernel's.
+    explicit CFileSystem(const P<IMountTableSource>& mountSource);
     ~CFileSystem() override;
 
     bool supportsURI(const P<IURI>& uri) override;
@@ -59,11 +65,16 @@ private:
     bool deleteLocalFolder(const std::string& path);
     bool deleteLocalTree(const std::string& path);
     bool deleteUndoable(const P<IURI>& uri);
+    // Under the lock: starts reporting mount changes once.
+    void startVolumeWatcher();
 
     P<IMutex> m_lock; // guards the listeners
     TFrailArray<IFileSystemVolumeListener> m_listeners;
     P<IPathes> m_pathes;
     std::atomic<bool> m_closing{false};
+    P<IMountTableSource> m_mountSource;
+    // Watches the mount table from the first volume listener on.
+    std::unique_ptr<CVolumeWatcher> m_volumeWatcher;
 };
 
 } // namespace peru::win32

@@ -11,6 +11,7 @@
 
 #include "peru/CConstArray.h"
 #include "peru/CError.h"
+#include "peru/CException.h"
 #include "peru/CFileError.h"
 #include "peru/CFileNotFoundError.h"
 #include "peru/CInvalidArgError.h"
@@ -20,11 +21,23 @@
 #include "peru/CStringFormat.h"
 #include "peru/CURI.h"
 #include "peru/CURITypeNotSupportedError.h"
+#include "peru/IString.h"
+#include "peru/cast.h"
 #include "peru/createObject.h"
+#include "peru/win32/CFileInformation.h"
 #include "peru/win32/CFileSystemFileObject.h"
+#include "peru/win32/CFileSystemVolume.h"
+#include "peru/win32/CVolumeManager.h"
+#include "peru/win32/CDesktopFileObject.h"
 #include "peru/win32/CFileSystemFolderCursor.h"
+#include "peru/win32/CItemIDList.h"
+#include "peru/win32/CShellFileObject.h"
+#include "peru/win32/CShellFolder.h"
+#include "peru/win32/CShellFolderCursor.h"
 #include "peru/win32/CPathes.h"
 #include "peru/win32/win32Errors.h"
+#include "CProcMountTableSource.h"
+#include "CVolumeWatcher.h"
 #include "localFileOperations.h"
 #include "localPaths.h"
 #include "pathText.h"
@@ -82,12 +95,36 @@ private:
     const std::atomic<bool>& m_closing;
 };
 
+// The desktop, then each item of the list down to the last: its "file" URI
+// when it has a path, else its "shellid" URI.
+P<IConstArray> shellPathURIs(const P<IURI>& uri) {
+    const P<CItemIDList> list = idListFromShellURI(uri);
+    P<CConstArray> uris = CConstArray::create(__FILE__, __LINE__);
+    uris->add(createObject<CURI>(__FILE__, __LINE__, String(DESKTOP_URI)).get());
+    P<CItemIDList> prefix = createObject<CItemIDList>(__FILE__, __LINE__);
+    for (LPCITEMIDLIST item = list->get(); item; item = nextItem(item)) {
+        prefix->appendItem(item);
+        const P<IURI> shellURI = shellURIFromIDList(*prefix, true);
+        try {
+            uris->add(resolveShellURI(shellURI).get());
+        } catch (const CException&) {
+            uris->add(shellURI.get());
+        }
+    }
+    return uris;
+}
+
 } // namespace
 
-CFileSystem::CFileSystem() : m_lock(createMutex()), m_pathes(createObject<CPathes>(__FILE__, __LINE__)) {}
+CFileSystem::CFileSystem() : CFileSystem(createObject<CProcMountTableSource>(__FILE__, __LINE__)) {}
+
+CFileSystem::CFileSystem(const P<IMountTableSource>& mountSource)
+    : m_lock(createMutex()), m_pathes(createObject<CPathes>(__FILE__, __LINE__)), m_mountSource(mountSource) {}
 
 CFileSystem::~CFileSystem() {
     m_closing.store(true);
+    // No volume event may reach a file system that is going away.
+    m_volumeWatcher.reset();
 }
 
 bool CFileSystem::supportsURI(const P<IURI>& uri) {
@@ -98,27 +135,46 @@ bool CFileSystem::ownsVolumeID(const String& volumeID) {
     return !volumeID->isNull() && toUtf8(volumeID).rfind("osfs:", 0) == 0;
 }
 
-P<IFileSystemVolume> CFileSystem::getVolume(const P<IURI>&) {
-    throw CMethodNotImplementedError(String("CFileSystem::getVolume"), this);
+P<IFileSystemVolume> CFileSystem::getVolume(const P<IURI>& uri) {
+    const std::string path = localPathOf(resolveShellURI(uri).get());
+    const String mountPoint = createObject<CVolumeManager>(__FILE__, __LINE__)->getVolumePathName(pathText(path));
+    if (mountPoint->isNull() || mountPoint->isEmpty()) throw CURITypeNotSupportedError(uri);
+    return createObject<CFileSystemVolume>(__FILE__, __LINE__, mountPoint);
 }
 
 P<IFileSystemVolume> CFileSystem::getVolumeByID(const String& volumeID) {
     if (!ownsVolumeID(volumeID)) throw CInvalidVolumeIDError(volumeID);
-    throw CMethodNotImplementedError(String("CFileSystem::getVolumeByID"), this);
+    return createObject<CFileSystemVolume>(__FILE__, __LINE__, volumeID);
 }
 
-P<IConstArray> CFileSystem::getVolumeIDs(const String&) {
-    return CConstArray::create(__FILE__, __LINE__);
+P<IConstArray> CFileSystem::getVolumeIDs(const String& schemeFilter) {
+    P<CConstArray> ids = CConstArray::create(__FILE__, __LINE__);
+    if (!schemeFilter->isNull() && !schemeFilter->isEmpty() && toUtf8(schemeFilter) != "file") return ids;
+    const P<IConstArray> names = createObject<CVolumeManager>(__FILE__, __LINE__)->listVolumes();
+    for (int i = 0; names && i < names->getSize(); ++i) {
+        const String name(const_cast<IString*>(cast<IString>(names->get(i))));
+        ids->add((String("osfs:") + name).get());
+    }
+    return ids;
+}
+
+void CFileSystem::startVolumeWatcher() {
+    if (m_volumeWatcher || !m_mountSource) return;
+    m_volumeWatcher = std::make_unique<CVolumeWatcher>(
+        m_mountSource, [this](const std::string& folder, bool arrived) { reportVolume(pathText(folder), arrived); });
+    m_volumeWatcher->start();
 }
 
 void CFileSystem::addVolumeListener(IFileSystemVolumeListener* listener) {
     CMutexLock lock(m_lock);
     m_listeners.add(listener);
+    startVolumeWatcher();
 }
 
 void CFileSystem::addVolumeListener(const P<IFileSystemVolumeListener>& listener) {
     CMutexLock lock(m_lock);
     m_listeners.add(listener.get(), true);
+    startVolumeWatcher();
 }
 
 void CFileSystem::removeVolumeListener(IFileSystemVolumeListener* listener) {
@@ -161,7 +217,7 @@ P<IConstArray> CFileSystem::getRootURIs() {
 
 P<IConstArray> CFileSystem::getPathURIs(const P<IURI>& uri) {
     if (isEmpty(uri)) throw CURITypeNotSupportedError(uri);
-    if (hasScheme(uri, "shellid")) throw CMethodNotImplementedError(String("CFileSystem::getPathURIs"), this);
+    if (hasScheme(uri, "shellid")) return shellPathURIs(uri);
     if (!hasScheme(uri, "file")) throw CURITypeNotSupportedError(uri);
     const std::string path = withoutFinalSlashes(localPathOf(uri.get()));
     if (path.empty() || path[0] != '/') throw CURITypeNotSupportedError(uri);
@@ -180,17 +236,12 @@ P<IConstArray> CFileSystem::getPathURIs(const P<IURI>& uri) {
 }
 
 P<IFileObjectCursor> CFileSystem::createCursor(const P<IURI>& folder, const String& pattern) {
-    if (isEmpty(folder) || !hasScheme(folder, "file")) {
-        if (folder && hasScheme(folder, "shellid")) {
-            throw CMethodNotImplementedError(String("CFileSystem::createCursor"), this);
-        }
-        throw CURITypeNotSupportedError(folder);
-    }
-    return createObject<CFileSystemFolderCursor>(__FILE__, __LINE__, folder, pattern);
+    if (isEmpty(folder)) throw CURITypeNotSupportedError(folder);
+    return createObject<CFileSystemFolderCursor>(__FILE__, __LINE__, resolveShellURI(folder), pattern);
 }
 
-P<IFileObjectCursor> CFileSystem::createShellCursor(const P<IURI>&) {
-    throw CMethodNotImplementedError(String("CFileSystem::createShellCursor"), this);
+P<IFileObjectCursor> CFileSystem::createShellCursor(const P<IURI>& uri) {
+    return createObject<CShellFolderCursor>(__FILE__, __LINE__, uri);
 }
 
 bool CFileSystem::isVirtualURI(const P<IURI>& uri) {
@@ -199,10 +250,13 @@ bool CFileSystem::isVirtualURI(const P<IURI>& uri) {
 
 P<IFileObject> CFileSystem::getFileObject(const P<IURI>& uri) {
     if (!isEmpty(uri) && hasScheme(uri, "file")) return createObject<CFileSystemFileObject>(__FILE__, __LINE__, uri);
-    if (!isEmpty(uri) && hasScheme(uri, "shellid")) {
-        throw CMethodNotImplementedError(String("CFileSystem::getFileObject"), this);
-    }
-    throw CURITypeNotSupportedError(uri);
+    if (isEmpty(uri)) throw CURITypeNotSupportedError(uri);
+    P<CItemIDList> parent;
+    P<CItemIDList> last;
+    idListFromShellURI(uri)->splitLast(parent, last);
+    if (!parent) return createObject<CDesktopFileObject>(__FILE__, __LINE__);
+    return createObject<CShellFileObject>(__FILE__, __LINE__, createObject<CShellFolder>(__FILE__, __LINE__, *parent),
+                                          *last);
 }
 
 P<IURI> CFileSystem::getIcon() {
@@ -213,8 +267,8 @@ P<IStreamFactory> CFileSystem::getStreamFactory(const P<IURI>&) {
     return nullptr;
 }
 
-P<IFileInformation> CFileSystem::getFileInformation(const P<IURI>&) {
-    throw CMethodNotImplementedError(String("CFileSystem::getFileInformation"), this);
+P<IFileInformation> CFileSystem::getFileInformation(const P<IURI>& uri) {
+    return createObject<CFileInformation>(__FILE__, __LINE__, uri);
 }
 
 void CFileSystem::copyFile(const P<IURI>& source, const P<IURI>& target, bool overwrite,

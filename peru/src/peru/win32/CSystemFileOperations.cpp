@@ -33,6 +33,7 @@
 #include "peru/IURI.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
+#include "peru/win32/CFileInformation.h"
 #include "peru/win32/win32Errors.h"
 #include "systemFileTexts.h"
 
@@ -109,7 +110,7 @@ int64_t CSystem::getFileSize(const P<IURI>& uri) {
 
 P<IFileInformation> CSystem::getFileInformation(const P<IURI>& uri) {
     if (!isFileURI(uri)) throwSchemeNotServed(uri);
-    throw CMethodNotImplementedError(String("CFileSystem::getFileInformation"), this);
+    return createObject<CFileInformation>(__FILE__, __LINE__, uri);
 }
 
 bool CSystem::waitForExclusiveAccess(const P<IURI>& uri, int32_t timeoutMs, int32_t intervalMs, bool mustExist) {
