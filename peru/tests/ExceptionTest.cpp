@@ -92,6 +92,11 @@ TEST(Exceptions, CastErrorDescribesItsObject) {
     EXPECT_EQ("object: class peru::CDateTime object", text(error.getObjectDescription()));
 }
 
+TEST(Exceptions, CastErrorOfANullObjectIsMadeNotThrown) {
+    const CCastError error(nullptr, typeid(IBase));
+    EXPECT_NE(text(error.getMessage()).find("'null'"), std::string::npos);
+}
+
 TEST(Exceptions, CloneKeepsTextsButNotTheClass) {
     const CParseError original(String("unexpected end"));
     P<CException> copy = original.clone();

@@ -9,7 +9,9 @@ namespace peru {
 namespace {
 
 String castMessage(const IBase* object, const std::type_info& wanted) {
-    const std::string text = "Error casting a '" + readableTypeName(typeid(*object)) +
+    // A null object has no dynamic type to name (typeid of it would throw).
+    const std::string from = object ? readableTypeName(typeid(*object)) : std::string("null");
+    const std::string text = "Error casting a '" + from +
                              "' object to '" + readableTypeName(wanted) + "'.";
     return stringFromCP(text.c_str(), static_cast<int>(text.size()));
 }
