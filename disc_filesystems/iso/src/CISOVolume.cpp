@@ -796,6 +796,14 @@ bool CISOVolume::writeDescriptorSet() {
         return false;
 
     int32_t block = m_sessionStart + 16;
+    if (!placeDescriptors(block))
+        return false;
+    return writeSecondDescriptorSet(block);
+}
+
+// The hierarchies' descriptors from block on (the boot record second), the
+// terminator and the UDF recognition sequence; block ends behind them.
+bool CISOVolume::placeDescriptors(int32_t& block) {
     int32_t bootBlock = -1;
     for (size_t i = 0; i < m_hierarchies.size(); ++i) {
         if (m_bootImage && i == 1)
@@ -828,7 +836,7 @@ bool CISOVolume::writeDescriptorSet() {
             return false;
         }
     }
-    return writeSecondDescriptorSet(block);
+    return true;
 }
 
 bool CISOVolume::placeBootImage() {

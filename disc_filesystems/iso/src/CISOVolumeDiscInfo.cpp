@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kDiscInfoPreferredBlock = 257;
 constexpr int32_t kPreviousDescriptorGap = 64;
-constexpr int32_t kXaBootRecord = 0x10C;
-constexpr int32_t kXaTerminator = 0x104;
 constexpr int32_t kReservedFlags = 2;
 
 bool needsReservation(int32_t kind) { return kind != 1 && kind != 3 && kind != 5; }
@@ -75,31 +73,6 @@ bool CISOVolume::reservePreviousSession() {
     return true;
 }
 
-bool CISOVolume::placeDescriptorCopy(int32_t& block) {
-    int32_t bootBlock = -1;
-    for (size_t i = 0; i < m_hierarchies.size(); ++i) {
-        if (m_bootImage && i == 1)
-            bootBlock = block++;
-        if (!m_hierarchies[i]->writeDescriptor(block++))
-            return false;
-    }
-    if (m_bootImage && bootBlock < 0)
-        bootBlock = block++;
-    if (m_bootImage && !placeAt(m_bootRecord.data(), kSectorBytes, kXaBootRecord, bootBlock, 1, true))
-        return false;
-    if (m_options & kIsoNames) {
-        if (!placeAt(m_terminator.data(), kSectorBytes, kXaTerminator, block, 1, true))
-            return false;
-        ++block;
-    }
-    if (m_options & kAnyUdf) {
-        if (!placeAt(m_recognition.data(), 4 * kSectorBytes, 0, block, 1, false))
-            return false;
-        block += 4;
-    }
-    return true;
-}
-
 bool CISOVolume::writeSecondDescriptorSet(int32_t end) {
     if (!m_hasSessionSource)
         return true;
@@ -109,10 +82,11 @@ bool CISOVolume::writeSecondDescriptorSet(int32_t end) {
     int32_t start = kDiscInfoPreferredBlock;
     const bool written = m_map.findFreeSpace(count, start);
     int32_t block = start;
-    if (!written || !placeDescriptorCopy(block)) {
+    if (!written)
+        report(kPlacementFailed);
+    if (!written || !placeDescriptors(block)) {
         m_secondSetBlock = 0;
         m_secondSetBlockCount = 0;
-        report(kPlacementFailed);
         return false;
     }
     m_secondSetBlock = start;

@@ -180,6 +180,7 @@ private:
     void fillRecognition();
     bool layOut(int32_t relocateAll);
     bool writeDescriptorSet();
+    bool placeDescriptors(int32_t& block);
     bool makeUdfOnlyBootTree();
     bool placeAt(const uint8_t* bytes, int32_t length, int32_t mode, int32_t block, int32_t flags, bool wrap);
     vlmx::INameConverterFactory* makeFactory(int32_t options);
@@ -290,7 +291,6 @@ private:
     // Writes the descriptor set again at or after block 257; end is the
     // block behind the first set.
     bool writeSecondDescriptorSet(int32_t end);
-    bool placeDescriptorCopy(int32_t& block);
     bool placePreviousDescriptors(int64_t& isoLocation);
 
     SessionSourceHold m_sessionSource;
