@@ -6,25 +6,13 @@
 #include <regex>
 
 #include "disc_filesystems/engine/IBootImage.h"
+#include "bootEntryTestSupport.h"
 #include "isoFilesystemTestSupport.h"
 
 using namespace isoFilesystemTest;
+using isoBootTest::CBootEntry;
 
 namespace {
-
-class CBootEntry : public vlmx::CInterface_Impl<vlmx::IBootImage, vlmx::IBootImage::kId> {
-public:
-    CBootEntry(int32_t mediaType, int32_t loadSegment, int32_t sectors)
-        : m_mediaType(mediaType), m_loadSegment(loadSegment), m_sectors(sectors) {}
-    int32_t getPlatformId() override { return 0; }
-    const char* getIdentifier() override { return nullptr; }
-    int32_t getMediaType() override { return m_mediaType; }
-    int32_t getLoadSegment() override { return m_loadSegment; }
-    int32_t getSectorCount() override { return m_sectors; }
-
-private:
-    int32_t m_mediaType, m_loadSegment, m_sectors;
-};
 
 uint32_t sumWordsFrom64(const std::vector<uint8_t>& image) {
     uint32_t sum = 0;

@@ -16,25 +16,14 @@
 #include "disc_filesystems/engine/CInterface_Impl.h"
 #include "disc_filesystems/engine/IBootImage.h"
 #include "disc_filesystems/engine/bootCatalog.h"
+#include "bootEntryTestSupport.h"
 #include "outsideToolTestSupport.h"
+
+using isoBootTest::CBootEntry;
 
 namespace {
 
 constexpr size_t kBlock = 2048;
-
-class CBootEntry : public vlmx::CInterface_Impl<vlmx::IBootImage, vlmx::IBootImage::kId> {
-public:
-    CBootEntry(int32_t mediaType, int32_t loadSegment, int32_t sectors)
-        : m_mediaType(mediaType), m_loadSegment(loadSegment), m_sectors(sectors) {}
-    int32_t getPlatformId() override { return 0; }
-    const char* getIdentifier() override { return nullptr; }
-    int32_t getMediaType() override { return m_mediaType; }
-    int32_t getLoadSegment() override { return m_loadSegment; }
-    int32_t getSectorCount() override { return m_sectors; }
-
-private:
-    int32_t m_mediaType, m_loadSegment, m_sectors;
-};
 
 void both32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
