@@ -1,4 +1,4 @@
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +46,7 @@ namespace win32::wx::test {
 
 namespace {
 
+AppFactory appFactory = nullptr;
 bool displayReady = false;
 bool ownXvfb = false;
 pid_t xvfbPid = -1;
@@ -61,6 +62,24 @@ bool findXvfb(std::string& path) {
     return false;
 }
 
+// Runs the server in a child that the kernel ends when the test program
+// ends, also when a failed test aborts it. Its output goes to /dev/null, so
+// that it holds no pipe of the program's caller open.
+pid_t spawnXvfb(const std::string& program, const char* const argv[], int readEnd) {
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child != 0) return child;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    close(readEnd);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    execve(program.c_str(), const_cast<char* const*>(argv), environ);
+    _exit(127);
+}
+
 // Starts Xvfb on a free display number, which it writes to the pipe once it
 // accepts connections.
 bool startXvfb() {
@@ -73,14 +92,9 @@ bool startXvfb() {
                          std::to_string(XVFB_DEPTH);
     const char* argv[] = {program.c_str(), "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int result = posix_spawn(&xvfbPid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    xvfbPid = spawnXvfb(program, argv, fds[0]);
     close(fds[1]);
-    if (result != 0) {
+    if (xvfbPid < 0) {
         close(fds[0]);
         xvfbPid = -1;
         return false;
@@ -129,9 +143,8 @@ public:
         if ((!display || !*display) && !startXvfb()) return;
         setenv("GDK_BACKEND", "x11", 1);
         static int argc = 1;
-        static char name[] = "win32_wx_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
+        static char* argv[] = {program_invocation_short_name, nullptr};
+        wxApp::SetInstance(appFactory ? appFactory() : new wxApp());
         if (!wxEntryStart(argc, argv)) return;
         delete wxLog::SetActiveTarget(new wxLogStderr());
         if (!wxTheApp->CallOnInit()) return;
@@ -158,6 +171,10 @@ public:
 [[maybe_unused]] const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new CGuiEnvironment);
 
 } // namespace
+
+void setAppFactory(AppFactory factory) {
+    appFactory = factory;
+}
 
 bool hasDisplay() {
     return displayReady;

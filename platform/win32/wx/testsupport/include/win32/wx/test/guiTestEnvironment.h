@@ -1,10 +1,14 @@
 #pragma once
-// The display of the wx back-end tests: the tests run on the display named
-// by DISPLAY, or on an Xvfb of 1280 x 720 x 24 that the environment starts
-// when DISPLAY is unset. wxWidgets is started once for the whole run and the
-// back ends are installed. Without a display every test is skipped.
+// The display of the Gui… test suites: they run on the display named by
+// DISPLAY, or on an Xvfb of 1280 x 720 x 24 that the environment starts when
+// DISPLAY is unset. wxWidgets is started once for the whole run and the
+// framework's wx back ends are installed. Without a display every test is
+// skipped. A test program gets the environment by linking the library
+// win32_wx_testsupport.
 
 #include <functional>
+
+class wxApp;
 
 namespace win32::wx::test {
 
@@ -18,6 +22,12 @@ bool onOwnXvfb();
 // Handles pending toolkit events and the thread's Windows-layer messages
 // until done answers true or a generous deadline passes; returns done().
 bool pumpUntil(const std::function<bool()>& done);
+
+// The application object the environment starts wxWidgets with; a plain
+// wxApp unless a test program sets its own before the tests run (from a
+// static initialiser).
+using AppFactory = wxApp* (*)();
+void setAppFactory(AppFactory factory);
 
 } // namespace win32::wx::test
 
