@@ -86,7 +86,7 @@ TEST(CuePlaylistTest, WritesOneFileEntryPerRunOfAPath) {
     CCuePlaylist::write(playlist.get(), target.get());
     const std::string dir = folder.path().string();
     EXPECT_EQ(readFile(folder.file("out.cue")),
-              "\xEF\xBB\xBFTITLE \"Live\"\n"
+              withWriterLineEnds("\xEF\xBB\xBFTITLE \"Live\"\n"
               "FILE \"" + dir + "/album.wav\" WAVE\n"
               "  TRACK 01 AUDIO\n    TITLE \"album\"\n    INDEX 01 00:00:00\n"
               "  TRACK 02 AUDIO\n    TITLE \"album\"\n    INDEX 01 03:00:00\n"
@@ -94,7 +94,7 @@ TEST(CuePlaylistTest, WritesOneFileEntryPerRunOfAPath) {
               "FILE \"" + dir + "/other.mp3\" MP3\n"
               "  TRACK 04 AUDIO\n    TITLE \"Other\"\n    INDEX 01 00:00:00\n"
               "FILE \"" + dir + "/album.wav\" WAVE\n"
-              "  TRACK 05 AUDIO\n    TITLE \"Again\"\n    INDEX 01 00:00:00\n");
+              "  TRACK 05 AUDIO\n    TITLE \"Again\"\n    INDEX 01 00:00:00\n"));
     P<IPlaylist> back = peru::createObject<CCuePlaylist>(__FILE__, __LINE__, target.get());
     EXPECT_EQ(back->getItems()->getSize(), 5);
 }

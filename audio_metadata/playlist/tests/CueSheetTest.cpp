@@ -196,7 +196,7 @@ TEST(CueSheetWriteTest, WritesHeaderFilesAndTracks) {
     ASSERT_TRUE(sheet.write(target.get(), false));
     const std::string dir = folder.path().string();
     EXPECT_EQ(readFile(folder.file("out.cue")),
-              "\xEF\xBB\xBF"
+              withWriterLineEnds("\xEF\xBB\xBF"
               "CATALOG 123\n"
               "REM GENRE Rock\n"
               "PERFORMER \"Band\"\n"
@@ -215,7 +215,7 @@ TEST(CueSheetWriteTest, WritesHeaderFilesAndTracks) {
               "  TRACK 03 AUDIO\n"
               "    TITLE \"Three\"\n"
               "    PERFORMER \"Other\"\n"
-              "    INDEX 01 00:00:00\n");
+              "    INDEX 01 00:00:00\n"));
     EXPECT_TRUE(sheet.getLocation()->equals(target.get()));
     P<CCueSheet> back = peru::createObject<CCueSheet>(__FILE__, __LINE__, target.get(), false);
     ASSERT_EQ(back->getFileCount(), 2);
@@ -233,7 +233,7 @@ TEST(CueSheetWriteTest, DifferingPerformersGiveNoDiscLevelPerformer) {
     ASSERT_TRUE(sheet.write(uriOf(folder.file("out.cue")).get(), false));
     const std::string text = readFile(folder.file("out.cue"));
     EXPECT_EQ(text.find("\nPERFORMER"), std::string::npos);
-    EXPECT_NE(text.find("a.mp3\" MP3\n"), std::string::npos);
+    EXPECT_NE(text.find(withWriterLineEnds("a.mp3\" MP3\n")), std::string::npos);
 }
 
 TEST(CueSheetWriteTest, AnUnwritableTrackLeavesTheOldFile) {
@@ -266,7 +266,7 @@ TEST(CueSheetWriteTest, RelativePathsAgainstTheSheetsFolder) {
     file->addTrack(track("One", 0, "A").get());
     sheet.addFile(file.get());
     ASSERT_TRUE(sheet.write(uriOf(folder.file("out.cue")).get(), true));
-    EXPECT_NE(readFile(folder.file("out.cue")).find("FILE \"music/a b.wav\" WAVE\n"), std::string::npos);
+    EXPECT_NE(readFile(folder.file("out.cue")).find(withWriterLineEnds("FILE \"music/a b.wav\" WAVE\n")), std::string::npos);
 }
 
 } // namespace

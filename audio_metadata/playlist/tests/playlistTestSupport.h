@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "peru/CException.h"
+#include "peru/CTextFileWriter.h"
 #include "peru/IPathes.h"
 #include "peru/cast.h"
 #include "peru/getGlobalObject.h"
@@ -36,6 +37,18 @@ inline std::string utf8Of(const peru::String& text) {
     const peru::String bytes = peru::toUTF8String(text);
     return std::string(static_cast<const char*>(bytes.getData()),
                        static_cast<size_t>(bytes->getByteLength()));
+}
+
+// A text stated with "\n" line ends, ended the way the text file writer
+// ends its lines (the system's separator).
+inline std::string withWriterLineEnds(const std::string& text) {
+    const std::string separator = utf8Of(peru::CTextFileWriter::getLineSeparator());
+    std::string result;
+    for (char c : text) {
+        if (c == '\n') result += separator;
+        else result += c;
+    }
+    return result;
 }
 
 // The "file" URI of a path, through the path service.
