@@ -1,8 +1,9 @@
 #pragma once
-// A simulated drive opened through a driver, with the engine's manager for
-// strings and a recording sink.
+// A drive (simulated or scripted) opened through a driver, with the engine's
+// manager for strings and a recording sink.
 
 #include <string>
+#include <utility>
 
 #include "driveTestSupport.h"
 #include "drive_commands/driver_layer/DriveContext.h"
@@ -13,20 +14,26 @@
 
 namespace drive_commands::test {
 
-class OpenedDriveFixture : public SimulatedDriveFixture {
+template <class DriveFixture>
+class OpenedThrough : public DriveFixture {
 public:
-    explicit OpenedDriveFixture(simdrive::DriveIdentity driveIdentity = {})
-        : SimulatedDriveFixture(std::move(driveIdentity)) {}
-    ~OpenedDriveFixture() { close(); }
+    template <class... Arguments>
+    explicit OpenedThrough(Arguments&&... arguments) : DriveFixture(std::forward<Arguments>(arguments)...) {}
+    ~OpenedThrough() { close(); }
 
     // Opens the drive through the named driver with "Device" = model.
     DriveContext* open(const char* driver, float model = 999) {
-        close();
-        const DriveDriverDescriptor* descriptor = FindDriver(driver);
         vlmx::IProperties* config = CreateMediumConfig();
         SetConfigNumber(config, "Device", model);
-        m_context = descriptor->operations.OpenDevice(descriptor, 0, 0, engine(), config);
+        DriveContext* context = open(driver, config);
         config->Release();
+        return context;
+    }
+    // The same with the caller's configuration, on the adapter.
+    DriveContext* open(const char* driver, vlmx::IProperties* config, uint16_t adapter = 0) {
+        close();
+        const DriveDriverDescriptor* descriptor = FindDriver(driver);
+        m_context = descriptor->operations.OpenDevice(descriptor, adapter, 0, engine(), config);
         if (m_context)
             m_context->sink = &sink;
         return m_context;
@@ -44,5 +51,8 @@ public:
 private:
     DriveContext* m_context = nullptr;
 };
+
+using OpenedDriveFixture = OpenedThrough<SimulatedDriveFixture>;
+using OpenedScriptedDriveFixture = OpenedThrough<ScriptedDriveFixture>;
 
 }  // namespace drive_commands::test
