@@ -7,6 +7,7 @@
 #include "driverTestSupport.h"
 #include "drive_commands/driver_layer/commandExecution.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
+#include "drive_commands/driver_layer/sectorEncoding.h"
 #include "drive_commands/recorder_library/ScsiCDRom.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/driveModels.h"
@@ -228,6 +229,42 @@ TEST(DeviceOpeningTest, ClosingReleasesTheConfigurationAndTheCaches) {
     EXPECT_EQ(config->AddRef(), 2);
     config->Release();
     config->Release();
+}
+
+// The write loop widens user blocks in the recorder's data buffer, through
+// the opened context.
+TEST(DeviceOpeningTest, TheContextWidensBlocksOnlyWithinTheRecordersBuffer) {
+    OpenedDriveFixture drive;
+    DriveContext* context = drive.open("MMCRDEF-DRV");
+    ASSERT_NE(context, nullptr);
+    context->writeModeCode = 4;
+    uint8_t* buffer = context->recorder->GetDataBuffer();
+    const size_t size = context->recorder->GetDataBufferSize();
+    ASSERT_EQ(context->GetTransferBuffer(), buffer);
+    ASSERT_EQ(context->GetTransferBufferSize(), size);
+    const int32_t fitting = MaxRawSectorsInBuffer(*context);
+    EXPECT_EQ(fitting, static_cast<int32_t>(size / kRawSectorSize));
+    const int32_t userBlocks = static_cast<int32_t>(size / kUserBlockSize);
+    ASSERT_GT(userBlocks, fitting);
+    for (size_t i = 0; i < size; ++i)
+        buffer[i] = static_cast<uint8_t>(i % 251 + 1);
+    const std::vector<uint8_t> before(buffer, buffer + size);
+
+    const SectorExpansion tooMany = ExpandToRawSectors(*context, userBlocks, 2048);
+    EXPECT_FALSE(tooMany.fits);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), buffer));
+
+    const SectorExpansion widened = ExpandToRawSectors(*context, fitting, 2048);
+    EXPECT_TRUE(widened.fits);
+    EXPECT_EQ(widened.blockSize, 2352);
+    for (const int32_t block : {0, fitting / 2, fitting - 1}) {
+        const uint8_t* sector = buffer + static_cast<size_t>(block) * kRawSectorSize;
+        EXPECT_TRUE(std::equal(sector + 16, sector + 16 + kUserBlockSize,
+                               before.begin() + static_cast<std::ptrdiff_t>(block) * kUserBlockSize))
+            << block;
+    }
+    context->writeState = 1;
+    EXPECT_EQ(ExpandToRawSectors(*context, userBlocks, 2048).blockSize, 2048);
 }
 
 }  // namespace
