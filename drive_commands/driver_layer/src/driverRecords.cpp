@@ -1,0 +1,337 @@
+// The seven drivers and their medium tables. The slots filled here are the
+// fixed bodies and the operations of opening, closing and sense decoding;
+// the others are filled by the operations of the read and the write side.
+
+#include <cstring>
+
+#include "drive_commands/driver_layer/DriveContext.h"
+#include "drive_commands/driver_layer/DriveDriverDescriptor.h"
+#include "drive_commands/driver_layer/deviceOpening.h"
+#include "drive_commands/driver_layer/driveMessages.h"
+#include "drive_commands/recorder_library/ScsiDevice.h"
+
+namespace drive_commands {
+namespace {
+
+bool clearReaderCaps(MediumContext*, ReaderCaps* caps) {
+    std::memset(caps, 0, kReaderCapsSize);
+    return true;
+}
+
+bool clearWriterCaps(MediumContext*, WriterCaps* caps) {
+    std::memset(caps, 0, kWriterCapsSize);
+    return true;
+}
+
+bool clearMediumId(MediumContext*, MediumId* id) {
+    std::memset(id, 0, kMediumIdSize);
+    return false;
+}
+
+int32_t noFreeBlocks(MediumContext*) {
+    return 0;
+}
+
+vlmx::IEnum* noWriteSpeeds(MediumContext*) {
+    return nullptr;
+}
+
+bool noMediumInfo(MediumContext*, MediumInfo*) {
+    return false;
+}
+
+bool noNextWritableAddress(MediumContext*, int32_t, int32_t, int32_t, int32_t*) {
+    return false;
+}
+
+template <int32_t Factor>
+int32_t blockingFactor(MediumContext*) {
+    return Factor;
+}
+
+bool prepareMediumDone(MediumContext*, vlmx::IInterface*, const WriteOptions*) {
+    return true;
+}
+
+bool sessionDone(MediumContext*, vlmx::IInterface*, const WriteOptions*) {
+    return true;
+}
+
+bool openTrackDone(MediumContext*, vlmx::IInterface*, const WriteOptions*, bool, int32_t*, int32_t*) {
+    return true;
+}
+
+bool closeTrackDone(MediumContext*, vlmx::IInterface*, int32_t, int32_t, int32_t, int32_t) {
+    return true;
+}
+
+bool closeSessionDone(MediumContext*, vlmx::IInterface*, ProgressFunction, void*) {
+    return true;
+}
+
+bool finishFormatDone(MediumContext*, vlmx::IInterface*, ProgressFunction, void*) {
+    return true;
+}
+
+uint8_t* getTransferBuffer(DriveContext* context) {
+    return context && context->recorder ? context->recorder->GetDataBuffer() : nullptr;
+}
+
+void emptyOperation(DriveContext*) {}
+
+}  // namespace
+
+// every DiscType of "DEF-DRV", DiscTypes 1-19 of "SCIRDEF-DRV".
+const MediumOperationTable kNullMediumTable = {
+    .GetReaderCaps = clearReaderCaps,
+    .GetWriterCaps = clearWriterCaps,
+    .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMediumId = clearMediumId,
+};
+
+// CD-ROM; CD-R and CD-RW in the reader drivers.
+const MediumOperationTable kMmcCdReadTable = {
+    .GetFreeBlocks = noFreeBlocks,
+    .GetBlockingFactor = blockingFactor<1>,
+    .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = noWriteSpeeds,
+};
+
+// CD-ROM in "SCIRDEF-DRV".
+const MediumOperationTable kScsiCdReadTable = {
+    .GetFreeBlocks = noFreeBlocks,
+    .GetBlockingFactor = blockingFactor<1>,
+    .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = noWriteSpeeds,
+};
+
+// DVD types in the readers and in the writers without an own table.
+const MediumOperationTable kMmcDvdReadTable = {
+    .GetFreeBlocks = noFreeBlocks,
+    .GetBlockingFactor = blockingFactor<16>,
+    .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = noWriteSpeeds,
+};
+
+// BD types without an own table.
+const MediumOperationTable kMmcBdReadTable = {
+    .GetFreeBlocks = noFreeBlocks,
+    .GetBlockingFactor = blockingFactor<32>,
+    .EnumWriteSpeeds = noWriteSpeeds,
+};
+
+// HD DVD types.
+const MediumOperationTable kMmcHdDvdReadTable = {
+    .GetFreeBlocks = noFreeBlocks,
+    .GetBlockingFactor = blockingFactor<32>,
+    .EnumWriteSpeeds = noWriteSpeeds,
+};
+
+// CD-R, CD-RW in "MMCWDEF-DRV".
+const MediumOperationTable kMmcCdWriteTable = {
+    .GetBlockingFactor = blockingFactor<1>,
+    .GetMediumInfo = noMediumInfo,
+};
+
+// CD-R, CD-RW in "MMC-DVD-+RW".
+const MediumOperationTable kMmcCdWriteTable2 = {
+    .GetBlockingFactor = blockingFactor<1>,
+    .GetMediumInfo = noMediumInfo,
+};
+
+// CD-R, CD-RW in "CW-DRV".
+const MediumOperationTable kRecorderCdWriteTable = {
+    .PrepareMedium = prepareMediumDone,
+    .GetBlockingFactor = blockingFactor<1>,
+    .GetMediumInfo = noMediumInfo,
+};
+
+// DVD-R.
+const MediumOperationTable kMmcDvdMinusRTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD-R DL.
+const MediumOperationTable kMmcDvdMinusRDlTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD+R.
+const MediumOperationTable kMmcDvdPlusRTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD+R DL.
+const MediumOperationTable kMmcDvdPlusRDlTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// BD-R.
+const MediumOperationTable kMmcBdRTable = {
+    .GetBlockingFactor = blockingFactor<32>,
+};
+
+// DVD-RW.
+const MediumOperationTable kMmcDvdMinusRwTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD-RW (RO).
+const MediumOperationTable kMmcDvdMinusRwRoTable = {
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD+RW.
+const MediumOperationTable kMmcDvdPlusRwTable = {
+    .OpenTrack = openTrackDone,
+    .CloseTrack = closeTrackDone,
+    .GetBlockingFactor = blockingFactor<16>,
+};
+
+// DVD-RAM.
+const MediumOperationTable kMmcDvdRamTable = {
+    .GetNextWritableAddress = noNextWritableAddress,
+    .OpenSession = sessionDone,
+    .PrepareMedium = prepareMediumDone,
+    .CloseSession = closeSessionDone,
+    .GetBlockingFactor = blockingFactor<16>,
+    .FinishFormat = finishFormatDone,
+};
+
+// BD-RE.
+const MediumOperationTable kMmcBdReTable = {
+    .GetNextWritableAddress = noNextWritableAddress,
+    .GetBlockingFactor = blockingFactor<32>,
+    .FinishFormat = finishFormatDone,
+};
+
+// MMC CD writer and MMC reader of all other media.
+const DriveDriverDescriptor kMmcWriterDriver = {
+    "MMCWDEF-DRV                    ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kMmcCdReadTable, &kMmcCdWriteTable, &kMmcCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcBdReadTable, &kMmcBdReadTable,
+     &kMmcBdReadTable, &kMmcBdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable},
+};
+
+// CD writer through the recorder classes.
+const DriveDriverDescriptor kRecorderCdDriver = {
+    "CW-DRV                         ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kMmcCdReadTable, &kRecorderCdWriteTable, &kRecorderCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcBdReadTable, &kMmcBdReadTable,
+     &kMmcBdReadTable, &kMmcBdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable},
+};
+
+// MMC reader.
+const DriveDriverDescriptor kMmcReaderDriver = {
+    "MMCRDEF-DRV                    ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcBdReadTable, &kMmcBdReadTable,
+     &kMmcBdReadTable, &kMmcBdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable},
+};
+
+// SCSI-2 (pre-MMC) CD reader.
+const DriveDriverDescriptor kScsiReaderDriver = {
+    "SCIRDEF-DRV                    ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kScsiCdReadTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable},
+};
+
+// MMC driver with the reader tables and the writer form of the disc information.
+const DriveDriverDescriptor kMmcReaderWriterInfoDriver = {
+    "MMCRWDF-DRV                    ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
+     &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcBdReadTable, &kMmcBdReadTable,
+     &kMmcBdReadTable, &kMmcBdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable},
+};
+
+// Identification only.
+const DriveDriverDescriptor kDefaultDriver = {
+    "DEF-DRV                        ",
+    {
+        .OpenDevice = OpenDefaultDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
+     &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable},
+};
+
+// MMC writer of CD, DVD and BD.
+const DriveDriverDescriptor kMmcDvdDriver = {
+    "MMC-DVD-+RW                    ",
+    {
+        .OpenDevice = OpenDevice,
+        .CloseDevice = CloseDevice,
+        .GetTransferBuffer = getTransferBuffer,
+        .EmptyOperation = emptyOperation,
+        .GetLastSense = GetLastSense,
+    },
+    {&kMmcCdReadTable, &kMmcCdWriteTable2, &kMmcCdWriteTable2, &kMmcDvdReadTable, &kMmcDvdRamTable,
+     &kMmcDvdMinusRTable, &kMmcDvdPlusRTable, &kMmcDvdMinusRwTable, &kMmcDvdPlusRwTable, &kMmcDvdPlusRDlTable,
+     &kMmcDvdMinusRwRoTable, &kMmcDvdMinusRDlTable, &kMmcDvdReadTable, &kMmcBdReadTable, &kMmcBdRTable,
+     &kMmcBdReadTable, &kMmcBdReTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable, &kMmcHdDvdReadTable},
+};
+
+const DriveDriverDescriptor* FindDriver(const char* name) {
+    static const DriveDriverDescriptor* const kDrivers[] = {&kMmcWriterDriver,  &kRecorderCdDriver,
+                                                            &kMmcReaderDriver,  &kScsiReaderDriver,
+                                                            &kMmcReaderWriterInfoDriver, &kDefaultDriver,
+                                                            &kMmcDvdDriver};
+    if (!name)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (const DriveDriverDescriptor* driver : kDrivers) {
+        const char* end = driver->name + std::strcspn(driver->name, " ");
+        if (static_cast<size_t>(end - driver->name) == length && std::memcmp(driver->name, name, length) == 0)
+            return driver;
+    }
+    return nullptr;
+}
+
+}  // namespace drive_commands

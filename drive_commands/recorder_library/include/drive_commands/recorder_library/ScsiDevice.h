@@ -1,0 +1,93 @@
+#pragma once
+// The recorder interface of the library, which the recorder model classes
+// derive from and override where their drive differs. Its base forms read
+// the TOC through its caches, exchange the write configuration by MODE SENSE
+// and MODE SELECT(6) and refuse the writing operations as not supported.
+
+#include <array>
+#include <cstdint>
+
+#include "drive_commands/recorder_library/ScsiCdDevice.h"
+#include "drive_commands/recorder_library/cdSectorEncoder.h"
+
+namespace drive_commands {
+
+inline constexpr size_t kTocCacheSize = 804;
+
+// Filled by ReadTrackInfo.
+struct TrackRecord {
+    uint8_t lastTrack = 0;
+    int32_t start = 0;
+    int32_t length = 0;
+    uint8_t control = 0;
+    // Low nibble 3 for data, 15 for audio.
+    uint8_t mode = 0;
+};
+
+class ScsiDevice : public ScsiCdDevice {
+public:
+    explicit ScsiDevice(ScsiManager& manager);
+    ~ScsiDevice() override;
+
+    // The base INQUIRY, then the drive's "READER" entry of the catalogue.
+    bool Inquiry() override;
+    // From the registry value "WriteSpeed" of the drive.
+    const int32_t* GetWriteSpeeds() override;
+    int32_t GetMaxSpeed() override { return 1; }
+    // Through the write configuration's speed code.
+    bool SetSpeed(int32_t factor) override;
+    bool IsRecorder() override { return true; }
+    int16_t GetTrackCount() override;
+    // Size 2324: Mode 2 Form 2 blocks read as 2336 bytes, their sub-headers
+    // and trailing bytes dropped.
+    int16_t ReadSectors(int32_t lba, int32_t count, int32_t size) override;
+    int16_t ReadCDDA(int32_t lba, int32_t count, int32_t ignored) override;
+    int32_t GetFreeBlocks() override;
+    int32_t GetCapacity() override { return 325000; }
+    bool CanLoad() override { return true; }
+
+    virtual bool ReadSubchannel(int32_t position, int32_t* pregap);
+    virtual bool PlayAudio(int32_t lba, int32_t length) { return PlayAudioRange(lba, length); }
+    virtual bool PauseAudio() { return PauseAudioPlay(); }
+    virtual bool HasFeatureA() { return true; }
+    virtual bool HasFeatureB() { return false; }
+    virtual int16_t GetConfig(int32_t reserved, WriteConfig& config);
+    virtual int16_t SetConfig(const WriteConfig& config, int32_t flag);
+    virtual bool CanBlank() { return false; }
+    virtual bool CanBlankTrack() { return CanBlank(); }
+    virtual bool BlankDisc();
+    virtual bool BlankSession();
+    virtual bool BlankTrack();
+    virtual int16_t ReadTrackInfo(int32_t track);
+    // Into the TOC (00h), session (40h) or full TOC (C0h) cache; always 0.
+    virtual int16_t ReadTocData(uint8_t format, uint8_t number);
+    // The next writable address: -150 for a blank disc, -1 on failure.
+    virtual int32_t FirstWriteAdress(uint8_t* modeByte, int32_t mode, int32_t* value, int32_t reserved);
+    virtual bool HasFeatureC() { return false; }
+    virtual bool CanWriteDAO() { return false; }
+    virtual int16_t PrepareDAO(DiscLayout& layout, int32_t reserved);
+    virtual int16_t EndDAO(DiscLayout& layout);
+    virtual int32_t GetDataBlockSize() { return 2048; }
+    virtual int32_t GetMode2BlockSize() { return 2336; }
+    // A raw sector of the track's type at lba; 15 for audio, whose block
+    // stays untouched.
+    virtual int16_t BuildRawSector(const TrackEntry& entry, int32_t lba, RawSector block);
+    virtual void ResetWriteState() {}
+
+    const TrackRecord& GetTrackRecord() const { return m_track; }
+    const uint8_t* TocCache() const { return m_tocCache.data(); }
+    const uint8_t* SessionCache() const { return m_sessionCache.data(); }
+    const uint8_t* FullTocCache() const { return m_fullTocCache.data(); }
+    uint8_t GetReaderCDDACommand() const { return m_readerCommand; }
+    int32_t GetReaderSecondValue() const { return m_readerSecondValue; }
+
+protected:
+    std::array<uint8_t, kTocCacheSize> m_tocCache{};
+    std::array<uint8_t, kTocCacheSize> m_sessionCache{};
+    std::array<uint8_t, kTocCacheSize> m_fullTocCache{};
+    TrackRecord m_track;
+    uint8_t m_readerCommand = 0;
+    int32_t m_readerSecondValue = 0;
+};
+
+}  // namespace drive_commands
