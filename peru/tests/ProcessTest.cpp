@@ -186,7 +186,6 @@ TEST(ProcessTest, EndCallbacksRunOnceInOrderOnAnotherThread) {
         std::lock_guard<std::mutex> guard(lock);
         return order.size() == 2;
     }));
-    process->addEndCallback([&](IProcess*) { order.push_back(3); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -344,6 +343,20 @@ TEST(ProcessTest, EndedProcessesLeaveNoZombie) {
     killed->terminate(-1);
     ASSERT_TRUE(eventually([&] { return ended.load() == 6; }));
     EXPECT_TRUE(eventually([&] { return zombieChildren().empty(); }));
+}
+
+TEST(ProcessTest, CallbackAddedAfterTheEndRunsOnceAtOnce) {
+    P<IProcess> process = start("/bin/sh", String("-c \"exit 0\""));
+    std::atomic<int> ended{0};
+    process->addEndCallback([&](IProcess*) { ++ended; });
+    ASSERT_TRUE(eventually([&] { return ended.load() == 1; }));
+    int late = 0;
+    process->addEndCallback([&](IProcess* reported) {
+        EXPECT_EQ(reported, process.get());
+        ++late;
+    });
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(ended.load(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <string>
@@ -67,6 +68,55 @@ TEST(MediumKindsManagerTest, NoNameStringWithoutAManager) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::u16string(name->getWideText()), u"DVD-R DL (LJ)");
     name->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The Blu-ray nominal sizes the program compares against (21, 42 and 60
+// million blocks) fall between the disc sizes: each answers the largest
+// disc not above it.
+TEST(MediumKindsCapacityTest, NominalSizesSelectTheLargestCapacityNotAboveThem) {
+    struct Case {
+        int32_t code;
+        int64_t blocks;
+        int64_t capacity;
+    };
+    for (const Case& c : {Case{14, -1, 12219392}, Case{14, 0, 12219392}, Case{14, 21000000, 12219392},
+                          Case{14, 24438784, 24438784}, Case{14, 42000000, 24438784}, Case{14, 60000000, 48878592},
+                          Case{14, 70000000, 62500864}, Case{16, 70000000, 48878592}, Case{5, -1, 2298496},
+                          Case{6, -1, 2295104}, Case{9, -1, 4173824}, Case{1, -1, 333000}, Case{1, 400000, 360000},
+                          Case{20, -1, 0}, Case{-1, 1000, 0}}) {
+        EXPECT_EQ(getMediumCapacity(c.code, c.blocks), c.capacity) << c.code << " at " << c.blocks;
+    }
+}
+
+TEST(MediumKindsCapacityTest, RowsAgreeWithTheLookupsAndTheirPrimaryKind) {
+    for (int32_t code = 0; code < 20; ++code) {
+        const MediumKind* kind = findMediumKind(code);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->code, code);
+        EXPECT_FALSE(kind->capacities.empty());
+        EXPECT_TRUE(std::is_sorted(kind->capacities.begin(), kind->capacities.end()));
+        // A recording form belongs to a kind of the same class whose own
+        // primary kind is itself.
+        const MediumKind* primary = findMediumKind(kind->primaryCode);
+        ASSERT_NE(primary, nullptr);
+        EXPECT_EQ(primary->mediumClass, kind->mediumClass);
+        EXPECT_EQ(primary->primaryCode, primary->code);
+        EXPECT_TRUE(!kind->finalizable || kind->recordable) << code;
+        EXPECT_TRUE(!kind->erasable || kind->overwritable) << code;
+    }
+    EXPECT_EQ(findMediumKind(20), nullptr);
+    EXPECT_EQ(findMediumKind(-1), nullptr);
+    EXPECT_EQ(getOneXRate(0), 176.0);
+    EXPECT_EQ(getOneXRate(1), 1385.0);
+    EXPECT_EQ(getOneXRate(2), 4496.0);
+    EXPECT_EQ(getOneXRate(3), 1385.0);
+    EXPECT_EQ(getOneXRate(-1), 176.0);
+    EXPECT_STREQ(getMediumClassName(3), "HDDVD");
+    EXPECT_STREQ(getMediumClassName(4), "UNKNOWN");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ public:
     virtual int32_t getPriority() = 0;
     // Appends a callback; callbacks run in the order they were added, under
     // the process's own lock, so one must not wait for a thread that needs
-    // it. A callback added after the end never runs.
+    // it. A callback added after the end has been reported runs at once.
     virtual void addEndCallback(EndCallback callback) = 0;
 };
 

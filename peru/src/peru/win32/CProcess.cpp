@@ -199,9 +199,15 @@ void CProcess::processEnded() {
     for (const EndCallback& callback : callbacks) callback(this);
 }
 
+// A callback added after the end has been reported runs at once, so a
+// process that ends before its callbacks are added still reports its end.
 void CProcess::addEndCallback(EndCallback callback) {
     CMutexLock lock(m_callbackLock);
-    if (!m_callbacksDone) m_endCallbacks.push_back(std::move(callback));
+    if (m_callbacksDone) {
+        callback(this);
+        return;
+    }
+    m_endCallbacks.push_back(std::move(callback));
 }
 
 int32_t CProcess::getProcessId() { return m_pid; }

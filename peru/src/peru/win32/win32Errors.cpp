@@ -15,6 +15,19 @@ namespace peru::win32 {
 
 namespace {
 
+// The Windows Sockets codes of the socket errors, which the Win32 headers of
+// the layer do not carry.
+constexpr uint32_t WSAEAFNOSUPPORT = 10047;
+constexpr uint32_t WSAEADDRINUSE = 10048;
+constexpr uint32_t WSAEADDRNOTAVAIL = 10049;
+constexpr uint32_t WSAENETDOWN = 10050;
+constexpr uint32_t WSAENETUNREACH = 10051;
+constexpr uint32_t WSAECONNABORTED = 10053;
+constexpr uint32_t WSAECONNRESET = 10054;
+constexpr uint32_t WSAENOTCONN = 10057;
+constexpr uint32_t WSAECONNREFUSED = 10061;
+constexpr uint32_t WSAEHOSTUNREACH = 10065;
+
 struct ErrorText {
     uint32_t code;
     const char* text;
@@ -65,6 +78,16 @@ constexpr ErrorText ERROR_TEXTS[] = {
     {ERROR_REQUEST_ABORTED, "The request was aborted."},
     {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held."},
     {ERROR_TIMEOUT, "The operation did not finish in time."},
+    {WSAEAFNOSUPPORT, "The address family is not supported."},
+    {WSAEADDRINUSE, "The address is already in use."},
+    {WSAEADDRNOTAVAIL, "The address is not valid on this computer."},
+    {WSAENETDOWN, "The network is down."},
+    {WSAENETUNREACH, "The network cannot be reached."},
+    {WSAECONNABORTED, "The connection was aborted on this computer."},
+    {WSAECONNRESET, "The connection was reset by the remote host."},
+    {WSAENOTCONN, "The socket is not connected."},
+    {WSAECONNREFUSED, "The remote host refused the connection."},
+    {WSAEHOSTUNREACH, "The remote host cannot be reached."},
 };
 
 struct ErrnoCode {
@@ -106,6 +129,16 @@ constexpr ErrnoCode ERRNO_CODES[] = {
     {ETIMEDOUT, ERROR_TIMEOUT},
     {ECANCELED, ERROR_OPERATION_ABORTED},
     {EFBIG, ERROR_DISK_FULL},
+    {EAFNOSUPPORT, WSAEAFNOSUPPORT},
+    {EADDRINUSE, WSAEADDRINUSE},
+    {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
+    {ENETDOWN, WSAENETDOWN},
+    {ENETUNREACH, WSAENETUNREACH},
+    {ECONNABORTED, WSAECONNABORTED},
+    {ECONNRESET, WSAECONNRESET},
+    {ENOTCONN, WSAENOTCONN},
+    {ECONNREFUSED, WSAECONNREFUSED},
+    {EHOSTUNREACH, WSAEHOSTUNREACH},
 };
 
 } // namespace

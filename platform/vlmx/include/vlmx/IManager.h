@@ -6,15 +6,20 @@
 namespace vlmx {
 
 class IBlockReadStream;
+class IFeedback;
 class IMemoryAllocator;
 class IMessageSink;
+class IProperties;
 class IReadStream;
 class IReadStreamLocator;
 class IString;
+struct FeedbackFlags;
 
 // The engine's manager: the factory of strings, streams, locators and blocks
-// that every caller of the engine starts from. Besides its own id it answers
-// the job context (19); further services by id come with their callers.
+// that every caller of the engine starts from, the keeper of the program's
+// feedback object and settings, the drive lists and the message catalogue.
+// Besides its own id it answers the job context (19), the read-stream creator
+// (47), the file access (94) and its services part (45).
 class IManager : public IInterface {
 public:
     static constexpr int32_t kId = 1;
@@ -65,10 +70,68 @@ public:
     virtual int32_t reserved21() = 0;  // op21
     virtual int32_t reserved22() = 0;  // op22
     virtual int32_t reserved23() = 0;  // op23
-    // The file format registered under name (id 70), with one reference.
-    virtual IInterface* findFileFormat(const char* name, int32_t length) = 0;  // op24
-    // A location object for a file or folder path.
-    virtual IInterface* createLocation(const char16_t* path, int32_t length) = 0;  // op25
+    // The name object of an 8-bit name: an engine string, which names a file
+    // format ("fileformat.discimage.cuebin") to the serializer or an object
+    // ("audio.filter.normalize") to the multi factory. The program calls it
+    // its format lookup, the drive layer its CreateString.
+    virtual IString* createName(const char* name, int32_t length) = 0;  // op24
+    // A locator for an absolute file path, or for a folder when the path
+    // ends in a separator; null for a relative path.
+    virtual IReadStreamLocator* createLocation(const char16_t* path, int32_t length) = 0;  // op25
+
+    // The classes of the message catalogue: a code is in at most one of them;
+    // 0, the plain-text carriers 59 and 67 and unknown codes are in none.
+    virtual bool isErrorMessage(int32_t code) = 0;  // op26
+    virtual bool isStatusMessage(int32_t code) = 0;  // op27
+    virtual bool isTraceMessage(int32_t code) = 0;  // op28
+    // The engine's English text of the code with the properties filled in
+    // (see formatMessageText); a text naming the code for unknown codes.
+    virtual IString* getMessageText(int32_t code, IProperties* properties) = 0;  // op29
+    // Fills the placeholders "%<conversion>_<NAME>%" of a text from the
+    // property "%_<NAME>%" (or "<NAME>"), formatted with the printf
+    // conversion; placeholders without a value stay as they are.
+    virtual IString* formatMessageText(IString* text, IProperties* properties) = 0;  // op30
+    // The text for display: the same text, with a reference added.
+    virtual IString* convertText(IString* text) = 0;  // op31
+
+    // Keeps the program's feedback object (one reference; null lets it go);
+    // every job context without its own sink reports to it.
+    virtual bool setFeedback(IFeedback* feedback, const FeedbackFlags* flags) = 0;  // op32
+    // The feedback object with one reference, or null.
+    virtual IFeedback* getFeedback() = 0;  // op33
+    virtual void setExtendedDriveSearch(bool on) = 0;  // op34
+    virtual bool isExtendedDriveSearch() = 0;  // op35
+    // The folder for cache files; null or an empty text clears it.
+    virtual bool setCachingFolder(IString* folder) = 0;  // op36
+    // With one reference; null while none is set.
+    virtual IString* getCachingFolder() = 0;  // op37
+    // The project type is the program's start mode (-1: no project).
+    virtual void setProjectType(int32_t startMode) = 0;  // op38
+    virtual int32_t getProjectType() = 0;  // op39
+
+    // Looks for drives: the milliseconds it took, and the number of drives
+    // found. 0 on success.
+    virtual int32_t scanDrives(int32_t* milliseconds, int32_t reserved, int32_t* driveCount) = 0;  // op40
+    // Recorders, readers and all drives; a drive with one reference, null for
+    // an index out of range.
+    virtual int32_t getWriterCount() = 0;  // op41
+    virtual IInterface* getWriter(int32_t index) = 0;  // op42
+    virtual int32_t getReaderCount() = 0;  // op43
+    virtual IInterface* getReader(int32_t index) = 0;  // op44
+    virtual int32_t getDriveCount() = 0;  // op45
+    virtual IInterface* getDrive(int32_t index) = 0;  // op46
+    // Scans for drives again.
+    virtual bool refreshDrives() = 0;  // op47
+    // Whether at least one recorder is known.
+    virtual bool hasWriter() = 0;  // op48
+
+    // The program ends its use of the engine: everything the program handed
+    // to the engine (registered plug-ins, factories and enumerators, the
+    // folder manager, the logger) and the global objects are let go.
+    virtual void shutDown() = 0;  // op49
+    // Settings go back to their start values; the manager can be created
+    // again afterwards.
+    virtual void close() = 0;  // op50
 
 protected:
     virtual ~IManager() = default;

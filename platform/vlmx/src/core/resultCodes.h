@@ -3,11 +3,17 @@
 
 namespace vlmx::engine {
 
-// Last-result codes the engine itself sets (the catalogue's codes are the
-// callers'): an operation this engine does not offer yet, and an argument it
-// refuses.
-inline constexpr int32_t kResultNotSupported = -2;
-inline constexpr int32_t kResultInvalidArgument = -3;
-inline constexpr int32_t kResultOutOfMemory = -4;
+// Last-result codes the engine sets for its own failures. The message
+// catalogue (-121 to 81) is the callers' vocabulary, so the engine either
+// uses a catalogue code of the same meaning or one of its own codes outside
+// that range, which the catalogue carries as well.
+// An operation this version of the engine does not offer yet.
+inline constexpr int32_t kResultNotSupported = -200;
+// An argument the engine refuses (null, out of range, malformed).
+inline constexpr int32_t kResultInvalidArgument = -201;
+// No file format or object of that name.
+inline constexpr int32_t kResultUnknownName = -202;
+// The catalogue's "Memory allocation failed".
+inline constexpr int32_t kResultOutOfMemory = -120;
 
 }  // namespace vlmx::engine

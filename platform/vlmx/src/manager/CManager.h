@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <mutex>
+
 #include "core/TEngineObject.h"
 #include "vlmx/IManager.h"
 
@@ -8,19 +11,27 @@ class IReadStreamCreator;
 
 namespace vlmx::engine {
 
+class CEngineObjects;
+class CFileAccess;
 class CJobContext;
+class CManagerServices;
 class CMemoryAllocator;
 
 // The engine's manager. It makes strings, temporary blocks, streams and
-// locators, and holds the default job context (id 19) and read-stream creator
-// (id 47). Operations the engine does not offer yet answer null with the last
-// result "not supported".
+// locators; holds the default job context (id 19), the read-stream creator
+// (id 47), the file access (94) and its services part (45); keeps the
+// program's feedback object and settings; answers the message catalogue and
+// the drive lists (empty while this version has no drives). Operations the
+// engine does not offer yet answer null with the last result "not
+// available".
 class CManager final : public TEngineObject<IManager, IManager::kId> {
 public:
     CManager();
 
-    // Without a reference: the context lives as long as the manager.
+    // Without a reference: these live as long as the manager.
     CJobContext* getJobContext() const { return m_context; }
+    CEngineObjects& engineObjects() const { return *m_objects; }
+    CFileAccess* getFileAccess() const { return m_fileAccess; }
 
     bool QueryInterface(int32_t id, void** out) override;
 
@@ -52,8 +63,33 @@ public:
     int32_t reserved21() override;
     int32_t reserved22() override;
     int32_t reserved23() override;
-    IInterface* findFileFormat(const char* name, int32_t length) override;
-    IInterface* createLocation(const char16_t* path, int32_t length) override;
+    IString* createName(const char* name, int32_t length) override;
+    IReadStreamLocator* createLocation(const char16_t* path, int32_t length) override;
+    bool isErrorMessage(int32_t code) override;
+    bool isStatusMessage(int32_t code) override;
+    bool isTraceMessage(int32_t code) override;
+    IString* getMessageText(int32_t code, IProperties* properties) override;
+    IString* formatMessageText(IString* text, IProperties* properties) override;
+    IString* convertText(IString* text) override;
+    bool setFeedback(IFeedback* feedback, const FeedbackFlags* flags) override;
+    IFeedback* getFeedback() override;
+    void setExtendedDriveSearch(bool on) override;
+    bool isExtendedDriveSearch() override;
+    bool setCachingFolder(IString* folder) override;
+    IString* getCachingFolder() override;
+    void setProjectType(int32_t startMode) override;
+    int32_t getProjectType() override;
+    int32_t scanDrives(int32_t* milliseconds, int32_t reserved, int32_t* driveCount) override;
+    int32_t getWriterCount() override;
+    IInterface* getWriter(int32_t index) override;
+    int32_t getReaderCount() override;
+    IInterface* getReader(int32_t index) override;
+    int32_t getDriveCount() override;
+    IInterface* getDrive(int32_t index) override;
+    bool refreshDrives() override;
+    bool hasWriter() override;
+    void shutDown() override;
+    void close() override;
 
 private:
     ~CManager() override;
@@ -61,6 +97,15 @@ private:
     CJobContext* m_context;
     CMemoryAllocator* m_allocator;
     IReadStreamCreator* m_streamCreator;
+    CFileAccess* m_fileAccess;
+    CManagerServices* m_services;
+    std::unique_ptr<CEngineObjects> m_objects;
+
+    std::mutex m_settingsLock;  // guards the settings below
+    bool m_extendedDriveSearch = false;
+    IString* m_cachingFolder = nullptr;
+    int32_t m_projectType = -1;
+    IFeedback* m_feedback = nullptr;
 };
 
 }  // namespace vlmx::engine

@@ -117,7 +117,7 @@ TEST(ManagerContractTest, AnswersItsOwnIdAndTheJobContext) {
     creator->Release();
     creator->Release();
 
-    for (int32_t id : {2, 10, 12, 48, 94}) {
+    for (int32_t id : {2, 10, 12, 48, 53}) {
         void* other = &other;
         EXPECT_FALSE(manager->QueryInterface(id, &other)) << "id " << id;
         EXPECT_EQ(other, nullptr);

@@ -67,7 +67,7 @@ TEST(CManagerTest, FactoriesNotOfferedYetAnswerNullWithTheLastResult) {
     EXPECT_EQ(manager->openObject(nullptr, -16, -288, 1), nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultNotSupported);
     VLMX_SetLastError(0, nullptr);
-    EXPECT_EQ(manager->findFileFormat("fileformat.discimage.cuebin", -1), nullptr);
+    EXPECT_EQ(manager->createStreamOverObject(nullptr, 0, 0), nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultNotSupported);
     VLMX_SetLastError(0, nullptr);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 #include "peru/CArray.h"
 #include "peru/IEnum.h"
 #include "peru/IMultiFormatData.h"

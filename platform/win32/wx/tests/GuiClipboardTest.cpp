@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 #include "peru/createObject.h"
 #include "peru/gui/CRGBAImage.h"
 #include "peru/stringConv.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CWxDisplaySource.h"
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 #include "peru/win32/CHeadlessDisplaySource.h"
 #include "peru/win32/IDisplaySource.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 #include "peru/gui/CRGBAImage.h"
 #include "peru/win32/iconHandles.h"
 #include "wxIconLoaders.h"

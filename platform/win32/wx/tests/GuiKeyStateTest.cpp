@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "guiTestEnvironment.h"
+#include "win32/wx/test/guiTestEnvironment.h"
 #include "peru/createObject.h"
 #include "peru/win32/CKeyboardManager.h"
 #include "wxKeyState.h"

@@ -1,0 +1,142 @@
+#include "imaging/CSessionedDiscImageWriter.h"
+
+#include "core/engineLog.h"
+#include "core/references.h"
+#include "options/CFilterProviderAndListener.h"
+#include "vlmx/IOptions.h"
+#include "vlmx/IString.h"
+
+namespace vlmx::engine {
+namespace {
+
+bool notAvailable(const char* operation) {
+    reportNotAvailable(operation);
+    return false;
+}
+
+}  // namespace
+
+CSessionedDiscImageWriter::CSessionedDiscImageWriter() : m_filterProvider(new CFilterProviderAndListener()) {}
+
+CSessionedDiscImageWriter::~CSessionedDiscImageWriter() {
+    // The provider's listeners learn that it goes away with the writer.
+    m_filterProvider->detachAll();
+    m_filterProvider->Release();
+    replaceHeld(m_lock, m_creator, static_cast<IInterface*>(nullptr));
+    replaceHeld(m_lock, m_medium, static_cast<IInterface*>(nullptr));
+    replaceHeld(m_lock, m_options, static_cast<IOptions*>(nullptr));
+    replaceHeld(m_lock, m_temporaryLocation, static_cast<IString*>(nullptr));
+}
+
+bool CSessionedDiscImageWriter::SetCreator(IInterface* creator) {
+    replaceHeld(m_lock, m_creator, creator);
+    return true;
+}
+
+IInterface* CSessionedDiscImageWriter::GetCreator() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return withReference(m_creator);
+}
+
+bool CSessionedDiscImageWriter::SetMedium(IInterface* medium, int32_t) {
+    replaceHeld(m_lock, m_medium, medium);
+    return true;
+}
+
+IInterface* CSessionedDiscImageWriter::GetMedium() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return withReference(m_medium);
+}
+
+bool CSessionedDiscImageWriter::SetOptions(IOptions* options) {
+    replaceHeld(m_lock, m_options, options);
+    return true;
+}
+
+IOptions* CSessionedDiscImageWriter::GetOptions() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return withReference(m_options);
+}
+
+IOptionsFilterProvider* CSessionedDiscImageWriter::GetOptionsFilterProvider() {
+    m_filterProvider->AddRef();
+    return m_filterProvider;
+}
+
+bool CSessionedDiscImageWriter::NeedsCaching() {
+    return notAvailable("ISessionedDiscImageWriter::NeedsCaching");
+}
+
+bool CSessionedDiscImageWriter::CacheToHardDisk() {
+    return notAvailable("ISessionedDiscImageWriter::CacheToHardDisk");
+}
+
+bool CSessionedDiscImageWriter::NeedsErase() {
+    return notAvailable("ISessionedDiscImageWriter::NeedsErase");
+}
+
+bool CSessionedDiscImageWriter::EraseMedium(bool* ejected) {
+    if (ejected)
+        *ejected = false;
+    return notAvailable("ISessionedDiscImageWriter::EraseMedium");
+}
+
+bool CSessionedDiscImageWriter::WriteDisc() {
+    return notAvailable("ISessionedDiscImageWriter::WriteDisc");
+}
+
+bool CSessionedDiscImageWriter::SimulateWrite() {
+    return notAvailable("ISessionedDiscImageWriter::SimulateWrite");
+}
+
+void CSessionedDiscImageWriter::Reset() {
+    replaceHeld(m_lock, m_creator, static_cast<IInterface*>(nullptr));
+    replaceHeld(m_lock, m_medium, static_cast<IInterface*>(nullptr));
+}
+
+bool CSessionedDiscImageWriter::OpenSourceImage(IString*) {
+    return notAvailable("ISessionedDiscImageWriter::OpenSourceImage");
+}
+
+bool CSessionedDiscImageWriter::AcceptMediumForVerify(IInterface*) {
+    return notAvailable("ISessionedDiscImageWriter::AcceptMediumForVerify");
+}
+
+bool CSessionedDiscImageWriter::PrepareImageStreams() {
+    return notAvailable("ISessionedDiscImageWriter::PrepareImageStreams");
+}
+
+IInterface* CSessionedDiscImageWriter::GetSourceObject() {
+    reportNotAvailable("ISessionedDiscImageWriter::GetSourceObject");
+    return nullptr;
+}
+
+IInterface* CSessionedDiscImageWriter::GetDiscImage() {
+    reportNotAvailable("ISessionedDiscImageWriter::GetDiscImage");
+    return nullptr;
+}
+
+bool CSessionedDiscImageWriter::SetTemporaryLocation(IString* folder) {
+    replaceHeld(m_lock, m_temporaryLocation, folder);
+    return true;
+}
+
+int32_t CSessionedDiscImageWriter::reserved21() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved22() { return 0; }
+
+bool CSessionedDiscImageWriter::PrepareForWriting() {
+    return notAvailable("ISessionedDiscImageWriter::PrepareForWriting");
+}
+
+int32_t CSessionedDiscImageWriter::reserved24() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved25() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved26() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved27() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved28() { return 0; }
+int32_t CSessionedDiscImageWriter::reserved29() { return 0; }
+
+bool CSessionedDiscImageWriter::Verify(IInterface*) {
+    return notAvailable("ISessionedDiscImageWriter::Verify");
+}
+
+}  // namespace vlmx::engine

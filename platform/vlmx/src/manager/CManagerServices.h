@@ -1,0 +1,13 @@
+#pragma once
+#include "core/TEngineObject.h"
+#include "vlmx/IManagerServices.h"
+
+namespace vlmx::engine {
+
+// The manager's part 45, which the program keeps from start-up on.
+class CManagerServices final : public TEngineObject<IManagerServices, IManagerServices::kId> {
+public:
+    CManagerServices() = default;
+};
+
+}  // namespace vlmx::engine

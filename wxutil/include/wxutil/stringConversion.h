@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between the framework's strings, the spec's wide text
+// (UTF-16) and wxWidgets' strings. Every conversion goes through UTF-8 and
+// never through the process locale.
+
+#include <string>
+
+#include <wx/string.h>
+
+#include "peru/String.h"
+
+namespace wxutil {
+
+wxString toWxString(const peru::String& text);
+wxString toWxString(const std::u16string& text);
+peru::String toPeruString(const wxString& text);
+std::u16string toWideText(const wxString& text);
+
+} // namespace wxutil
