@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "CComposedImageStream.h"
 #include "vlmx/IManager.h"
 #include "vlmx/IMessageSink.h"
 #include "vlmx/IReadStream.h"
@@ -11,7 +13,7 @@ namespace {
 
 constexpr int64_t kMaxBlock = std::numeric_limits<int32_t>::max();
 
-// The streams collected by compose, each with one reference.
+// The filler streams made by compose, each with one reference.
 class CStreamCollection {
 public:
     ~CStreamCollection() {
@@ -24,12 +26,6 @@ public:
         m_streams.push_back(stream);
         return true;
     }
-    void addShared(vlmx::IReadStream* stream) {
-        stream->AddRef();
-        m_streams.push_back(stream);
-    }
-    vlmx::IReadStream* const* data() const { return m_streams.data(); }
-    int32_t count() const { return static_cast<int32_t>(m_streams.size()); }
 
 private:
     std::vector<vlmx::IReadStream*> m_streams;
@@ -218,10 +214,10 @@ bool CExtentSpaceMap::reserveExtent(int32_t start, int32_t length, int32_t flags
 }
 
 bool CExtentSpaceMap::setItemStream(vlmx::IReadStream* stream, int32_t start) {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [start](const Item& item) {
-        return item.start == start;
-    });
-    if (found == m_items.end() || !stream)
+    // The items are sorted by their start.
+    const auto found = std::lower_bound(m_items.begin(), m_items.end(), start,
+                                        [](const Item& item, int32_t block) { return item.start < block; });
+    if (found == m_items.end() || found->start != start || !stream)
         return false;
     const int64_t count = blockCountOf(stream);
     if (count < 0 || count > found->blockCount)
@@ -233,37 +229,41 @@ bool CExtentSpaceMap::setItemStream(vlmx::IReadStream* stream, int32_t start) {
     return true;
 }
 
-vlmx::IReadStream* CExtentSpaceMap::makeFiller(FillerFactory fillerFactory, void* user, int64_t offset,
-                                               int64_t length) {
-    if (fillerFactory)
-        return fillerFactory(user, offset, length, m_blockSize, m_context);
-    return m_manager->createZeroStream(length, m_context);
-}
-
 bool CExtentSpaceMap::compose(FillerFactory fillerFactory, void* user) {
     if (!m_manager || m_blockSize <= 0)
         return false;
     const int64_t blockSize = m_blockSize;
-    CStreamCollection parts;
-    int64_t offset = int64_t{m_firstBlock} * blockSize;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const Item& item = m_items[i];
+    const int64_t first = int64_t{m_firstBlock} * blockSize;
+    // Gaps read as zeros by themselves; only a factory's filler (CD-ROM XA
+    // sectors) becomes a part of its own.
+    CStreamCollection fillers;
+    std::vector<CComposedImageStream::SPart> parts;
+    parts.reserve(m_items.size());
+    int64_t offset = first;
+    const auto fill = [&](int64_t length) {
+        if (!fillerFactory || length == 0)
+            return true;
+        vlmx::IReadStream* filler = fillerFactory(user, offset, length, m_blockSize, m_context);
+        if (!fillers.take(filler))
+            return false;
+        parts.push_back({offset - first, filler});
+        return true;
+    };
+    for (const Item& item : m_items) {
         if (!item.stream)
             return false;
         const int64_t length = item.stream->GetLength();
         const int64_t itemOffset = int64_t{item.start} * blockSize;
-        if (length < 0 || itemOffset < offset)
+        if (length < 0 || itemOffset < offset || !fill(itemOffset - offset))
             return false;
-        if (itemOffset > offset && !parts.take(makeFiller(fillerFactory, user, offset, itemOffset - offset)))
-            return false;
-        parts.addShared(item.stream);
+        parts.push_back({itemOffset - first, item.stream});
         offset = itemOffset + length;
-        const int64_t partial = length % blockSize;
-        const bool last = i + 1 == m_items.size();
-        if (last && partial != 0 && !parts.take(makeFiller(fillerFactory, user, offset, blockSize - partial)))
-            return false;
     }
-    vlmx::IReadStream* composed = m_manager->createConcatStream(parts.data(), parts.count(), m_context);
+    const int64_t partial = (offset - first) % blockSize;
+    if (!m_items.empty() && partial != 0 && !fill(blockSize - partial))
+        return false;
+    const int64_t end = m_items.empty() ? first : offset + (partial != 0 ? blockSize - partial : 0);
+    auto* composed = new (std::nothrow) CComposedImageStream(std::move(parts), end - first, m_context);
     if (!composed)
         return false;
     clear();

@@ -23,7 +23,7 @@ std::u16string wideTextOf(vlmx::IString* name) {
 }  // namespace
 
 CISOJolietNameConverter::CISOJolietNameConverter(vlmx::IManager* manager, int32_t restricted)
-    : CISOJolietNameConverter(manager, isoNameText::Limits{true, true, 60, 64, 64, 16, 62}, restricted) {}
+    : CISOJolietNameConverter(manager, isoNameText::Limits{true, true, 60, 64, 64, 16, 62, false}, restricted) {}
 
 CISOJolietNameConverter::CISOJolietNameConverter(vlmx::IManager* manager, const isoNameText::Limits& limits,
                                                  int32_t restricted)
@@ -140,6 +140,10 @@ bool CISOJolietNameConverter::convertUncachedWide(const void*, const std::u16str
     }
     isoNameText::giveEmptyNameABase(raw, kind);
     mapCharactersWide(raw, kind);
+    if (isoNameText::isFreeAsItIs(raw, m_usedNamesWide)) {
+        out = std::move(raw);
+        return out.size() <= isoNameText::kMaxConvertedLength;
+    }
     int64_t number = 1;
     while (!findFreeNumberWide(raw, number)) {
         const bool added = kind == 0   ? addFilePlaceholderWide(raw)
@@ -167,7 +171,8 @@ void CISOJolietNameConverter::buildFileNameWide(const std::u16string& source, st
     const size_t dot = isoNameText::extensionStart(source);
     out = source.substr(0, std::min<size_t>(dot, m_maxBaseLength));
     if (dot == std::u16string::npos) {
-        out += u'.';
+        if (m_dotWithoutExtension)
+            out += u'.';
     } else {
         const int64_t room =
             std::min<int64_t>(m_maxExtensionLength, int64_t(m_maxFileNameLength) - int64_t(out.size()));

@@ -50,6 +50,7 @@ CISOLevel1NameConverter::CISOLevel1NameConverter(vlmx::IManager* manager, const 
       m_maxDirectoryNameLength(limits.maxDirectoryNameLength),
       m_maxVolumeLabelLength(limits.maxVolumeLabelLength),
       m_maxExtensionLength(limits.maxExtensionLength),
+      m_dotWithoutExtension(limits.dotWithoutExtension),
       m_manager(manager) {
     if (m_manager)
         m_manager->AddRef();
@@ -61,8 +62,8 @@ CISOLevel1NameConverter::~CISOLevel1NameConverter() {
 }
 
 isoNameText::Limits CISOLevel1NameConverter::limits() const {
-    return {m_versionSuffix,          m_dotsInDirectoryNames,   m_maxBaseLength,     m_maxFileNameLength,
-            m_maxDirectoryNameLength, m_maxVolumeLabelLength, m_maxExtensionLength};
+    return {m_versionSuffix,          m_dotsInDirectoryNames, m_maxBaseLength,      m_maxFileNameLength,
+            m_maxDirectoryNameLength, m_maxVolumeLabelLength, m_maxExtensionLength, m_dotWithoutExtension};
 }
 
 const std::string* CISOLevel1NameConverter::convertedName(const void* key, vlmx::IString* name, int32_t kind) {
@@ -153,6 +154,10 @@ bool CISOLevel1NameConverter::convertUncached(const void*, const std::string& na
     }
     isoNameText::giveEmptyNameABase(raw, kind);
     mapCharacters(raw, kind);
+    if (isoNameText::isFreeAsItIs(raw, m_usedNames)) {
+        out = std::move(raw);
+        return out.size() <= isoNameText::kMaxConvertedLength;
+    }
     int64_t number = 1;
     while (!findFreeNumber(raw, number)) {
         const bool added = kind == 0   ? addFilePlaceholder(raw)

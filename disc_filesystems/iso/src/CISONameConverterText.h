@@ -1,8 +1,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -30,6 +28,9 @@ struct Limits {
     int32_t maxDirectoryNameLength;
     int32_t maxVolumeLabelLength;
     int32_t maxExtensionLength;
+    // ISO 9660 file identifiers always hold the "." (ECMA-119 7.5.1); Joliet
+    // names without an extension have none, as every reader shows them.
+    bool dotWithoutExtension = true;
 };
 
 template <class Char>
@@ -90,12 +91,18 @@ bool fillPlaceholders(const Text<Char>& name, Text<Char>& out, int64_t number, i
     return true;
 }
 
+// A name without placeholders that no other holds is recorded as it is:
+// what numbering would find first, without making it.
+template <class Char, class Used>
+bool isFreeAsItIs(const Text<Char>& name, const Used& used) {
+    return countPlaceholders(name) == 0 && used.count(name) == 0;
+}
+
 // Finds the first number from `number` on whose candidate is not taken;
 // fails where the placeholders cannot hold the number. The taken intervals
 // are only ever extended, which is sound because taken names stay taken.
-template <class Char, class Fill>
-bool findFreeNumber(const Text<Char>& name, int64_t& number, const std::set<Text<Char>>& used,
-                    std::map<Text<Char>, TakenNumbers>& taken, Fill&& fill) {
+template <class Char, class Used, class Taken, class Fill>
+bool findFreeNumber(const Text<Char>& name, int64_t& number, const Used& used, Taken& taken, Fill&& fill) {
     int64_t first = number;
     const auto known = taken.find(name);
     if (known != taken.end() && known->second.first <= number && number < known->second.second) {
@@ -112,7 +119,9 @@ bool findFreeNumber(const Text<Char>& name, int64_t& number, const std::set<Text
             break;
         }
     }
-    taken[name] = TakenNumbers(first, number);
+    // A name whose first candidate was free leaves nothing worth keeping.
+    if (number != first || known != taken.end())
+        taken[name] = TakenNumbers(first, number);
     return found;
 }
 
@@ -157,7 +166,10 @@ bool addFilePlaceholder(Text<Char>& buffer, const Limits& limits) {
     if (countPlaceholders(base) <= placeholdersBefore)
         return false;
     buffer = base;
-    buffer += extension.empty() ? literal<Char>(".") : extension;
+    if (!extension.empty())
+        buffer += extension;
+    else if (limits.dotWithoutExtension)
+        buffer += static_cast<Char>('.');
     if (limits.versionSuffix)
         buffer += literal<Char>(";1");
     return true;
@@ -206,13 +218,14 @@ Text<Char> shortenFileName(const Text<Char>& source, const Limits& limits) {
 // other character, so that d-character labels hold no ".".
 template <class Char, class Map>
 void mapCharacters(Text<Char>& buffer, int32_t kind, const Limits& limits, Map&& map) {
-    const int32_t lastIndex = static_cast<int32_t>(buffer.size()) - 1;
-    int32_t index = lastIndex;
+    // The last index is the name's, before the version suffix.
+    int32_t lastIndex = static_cast<int32_t>(buffer.size()) - 1;
     if (kind == 0 && limits.versionSuffix) {
         const size_t separator = buffer.rfind(static_cast<Char>(';'));
         if (separator != Text<Char>::npos)
-            index = static_cast<int32_t>(separator) - 1;
+            lastIndex = static_cast<int32_t>(separator) - 1;
     }
+    int32_t index = lastIndex;
     bool dotKept = kind != 0;
     for (; index >= 0; --index) {
         const Char c = buffer[index];
@@ -236,7 +249,10 @@ void giveEmptyNameABase(Text<Char>& raw, int32_t kind) {
         raw = literal<Char>("_");
         return;
     }
-    if (kind == 0 && !raw.empty() && raw[0] == '.' && (raw.size() == 1 || raw[1] == ';'))
+    if (kind != 0)
+        return;
+    const bool noBase = raw.empty() || raw[0] == ';' || (raw[0] == '.' && (raw.size() == 1 || raw[1] == ';'));
+    if (noBase)
         raw.insert(raw.begin(), static_cast<Char>('_'));
 }
 

@@ -39,25 +39,23 @@ CISONode::CISONode(IISOVolumeServices* volume, CISODirectory* parent) : m_volume
 
 CISONode::CISONode(IISOVolumeServices* volume, CISODirectory* parent, vlmx::IReadStream* sessionStream,
                    const uint8_t* record, uint8_t flag)
-    : m_sessionRecord(record, record + record[isoRecord::kLength]),
-      m_sessionStream(sessionStream),
-      m_flag(flag),
-      m_volume(volume),
-      m_parent(parent)
+    : m_sessionStream(sessionStream), m_volume(volume), m_parent(parent), m_flag(flag)
 {
     if (m_sessionStream)
         m_sessionStream->AddRef();
     // A damaged record may be shorter than its fixed fields or claim a name
     // longer than itself: the copy is padded with zeros and the name never
     // reaches past the record.
-    if (m_sessionRecord.size() < size_t{isoRecord::kIdentifier} + 1)
-        m_sessionRecord.resize(size_t{isoRecord::kIdentifier} + 1, 0);
-    const int32_t roomForName = static_cast<int32_t>(m_sessionRecord.size()) - isoRecord::kIdentifier;
+    const size_t length = record[isoRecord::kLength];
+    const size_t size = std::max(length, size_t{isoRecord::kIdentifier} + 1);
+    m_sessionRecord = std::make_unique<uint8_t[]>(size);
+    std::copy(record, record + length, m_sessionRecord.get());
+    const int32_t roomForName = static_cast<int32_t>(size) - isoRecord::kIdentifier;
     if (roomForName < m_sessionRecord[isoRecord::kIdentifierLength])
         m_sessionRecord[isoRecord::kIdentifierLength] = static_cast<uint8_t>(std::max(roomForName, 0));
     if (m_volume)
-        m_name = m_volume->createSessionNodeName(m_sessionRecord.data());
-    const vlmx::EngineTime recorded = toEngineTime(m_sessionRecord.data() + isoRecord::kRecordingDate);
+        m_name = m_volume->createSessionNodeName(m_sessionRecord.get());
+    const vlmx::EngineTime recorded = toEngineTime(m_sessionRecord.get() + isoRecord::kRecordingDate);
     for (auto& time : m_times)
         time = recorded;
 }

@@ -644,13 +644,24 @@ bool CISOVolume::prepare(int32_t relocateAll) {
 }
 
 bool CISOVolume::layOut(int32_t relocateAll) {
+    // UDF describes 2048-byte blocks, where CD-ROM XA sectors hold 2336
+    // bytes: a UDF side in such an image reads back for no reader.
+    const bool udfInXa = (m_options & kXA) && (m_options & kAnyUdf);
+    if (udfInXa || !(m_options & (kIsoNames | kAnyUdf))) {
+        report(kOptionsRefused);
+        return false;
+    }
     m_progress = 0;
     if (m_context)
         m_context->reportProgress(kProgressPhase, 0);
     m_discInfoBlock = -1;
     m_discInfoBlockCount = 0;
+    m_firstUdfDataBlock = chooseFirstUdfDataBlock();
     const bool xa = (m_options & kXA) != 0;
     m_map.init(xa ? 2336 : kSectorBytes, m_sessionStart, CExtentSpaceMap::kUnbounded);
+    // A file's data, two tables a directory, and the few pieces of the volume.
+    m_map.reserveItems(static_cast<size_t>(std::max(0, m_fileCount)) +
+                       2 * static_cast<size_t>(std::max(0, m_directoryCount)) + 64);
     if (!reservePreviousSession())
         return false;
 
@@ -658,8 +669,6 @@ bool CISOVolume::layOut(int32_t relocateAll) {
         vlmx::INameConverterFactory* factory = makeFactory(m_options & kIsoNames);
         m_hierarchies.push_back(std::make_unique<CISODirectoryHierachy>(this, 0, 0, factory, m_primary.data()));
         factory->Release();
-    } else if (!(m_options & kAnyUdf)) {
-        return false;
     } else if (m_bootImage) {
         if (!makeUdfOnlyBootTree())
             return false;
@@ -817,7 +826,9 @@ bool CISOVolume::placeDescriptors(int32_t& block) {
         report(kPlacementFailed);
         return false;
     }
-    if (isoNameFlags(m_options)) {
+    // A set of ISO 9660 descriptors always ends with its terminator, also the
+    // one that a disc with only UDF names gets for El Torito.
+    if (!m_hierarchies.empty()) {
         if (!placeAt(m_terminator.data(), kSectorBytes, kXaTerminator, block, 1, true)) {
             report(kPlacementFailed);
             return false;

@@ -202,6 +202,12 @@ bool CISOVolume::placeFile(CISOFile* file, int32_t relocateAll, bool loose) {
         if (location >= 0 && (keep || !(relocateAll & 1))) {
             // A file that keeps its location still needs its data there.
             placed = m_map.placeStreamAt(data, location, 0);
+        } else if (data->GetLength() == 0) {
+            // An empty file owns no block: it is recorded at block 0, never at
+            // a block that a directory may take (readers that find a child at
+            // its parent's block reject the tree as a loop).
+            start = 0;
+            placed = true;
         } else if (!loose && (m_options & kAnyUdf)) {
             start = m_sessionStart + m_firstUdfDataBlock;
             placed = m_map.placeStreamAfter(data, start, 0);

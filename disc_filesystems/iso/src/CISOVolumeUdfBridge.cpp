@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <deque>
 #include <new>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
+#include "CUdfFileEntries.h"
 #include "disc_filesystems/engine/localTime.h"
 #include "disc_filesystems/iso/CISODirectory.h"
 #include "disc_filesystems/iso/CISOFile.h"
@@ -36,6 +37,8 @@ using fs::udf::CVolumeBuilder;
 constexpr int32_t kUdf2x = 0x200 | 0x400 | 0x800 | 0x1000;
 constexpr int32_t kUdf1x = 0x80 | 0x100;
 constexpr int32_t kUdf250 = 0x0250;
+// The first Anchor Volume Descriptor Pointer, from the session start.
+constexpr int32_t kAnchorBlock = 256;
 // Opens an entry that the tree step created.
 constexpr uint32_t kOpenExisting = 0x20;
 constexpr int32_t kStreamBufferBlocks = 256;
@@ -128,6 +131,7 @@ struct CISOVolume::UdfSide {
 
     std::unique_ptr<CLayoutArea> root;
     std::unique_ptr<CVolumeBuilder> builder;
+    std::unique_ptr<CUdfFileEntries> fileEntries;
     std::deque<Pending> pending;
 
     ~UdfSide() {
@@ -142,13 +146,27 @@ struct CISOVolume::UdfSide {
 
 void CISOVolume::releaseUdfSide() { m_udf.reset(); }
 
+bool CISOVolume::isPacketAligned() const {
+    return (m_options & kUdf2x) && !(m_options & kUdf1x) && m_packetSize > 0;
+}
+
+// Behind the anchor at block 256; with packet alignment at the first packet
+// boundary behind it, so that the partition, which starts at a boundary,
+// holds no volume structure.
+int32_t CISOVolume::chooseFirstUdfDataBlock() const {
+    if (!isPacketAligned())
+        return kAnchorBlock + 1;
+    const int64_t anchor = int64_t{m_sessionStart} + kAnchorBlock;
+    const int64_t boundary = (anchor / m_packetSize + 1) * m_packetSize;
+    return static_cast<int32_t>(boundary - m_sessionStart);
+}
+
 bool CISOVolume::buildUdfSide() {
     releaseUdfSide();
     m_udfLocation = -1;
     try {
         auto side = std::make_shared<UdfSide>();
-        const int64_t blockSize = (m_options & kXA) ? 2336 : kSectorBytes;
-        side->root = std::make_unique<CLayoutArea>("ROOT", blockSize);
+        side->root = std::make_unique<CLayoutArea>("ROOT", kSectorBytes);
         side->builder = std::make_unique<CVolumeBuilder>();
         m_udf = side;
         CLayoutArea& root = *side->root;
@@ -174,6 +192,8 @@ bool CISOVolume::buildUdfSide() {
         builder.layOut(&root, m_sessionStart, m_firstUdfDataBlock, predecessor, kUnusedLayoutValue, m_packetSize,
                        kHardWriteProtect, CVolumeBuilder::kLayOutNewVolume, partitionType);
         builder.setVolumeLabel(wideTextOf(m_label), compressionOf(m_nameCompression));
+        side->fileEntries = std::make_unique<CUdfFileEntries>(builder, fs::udf::makeCurrentTimestamp());
+        side->fileEntries->reserve(static_cast<size_t>(std::max(0, getFileCount())));
 
         CLayoutArea* volumeArea = builder.getArea(-1);
         CLayoutArea* sequence = volumeArea ? volumeArea->findChild("VOLDESCSEQ") : nullptr;
@@ -204,7 +224,7 @@ bool CISOVolume::buildUdfSide() {
                 merged.push_back(run);
         }
         for (const auto& [first, end] : merged) {
-            const int32_t flags = first == int64_t{m_sessionStart} + 256 ? 1 : 0;
+            const int32_t flags = first == int64_t{m_sessionStart} + kAnchorBlock ? 1 : 0;
             if (!m_map.reserveExtent(static_cast<int32_t>(first), static_cast<int32_t>(end - first), flags)) {
                 report(kPlacementFailed);
                 return false;
@@ -245,7 +265,7 @@ bool CISOVolume::mirrorNextUdfDirectory(UdfSide& side) {
     // replacement not yet used in this directory.
     std::vector<std::u16string> names(children.size());
     std::vector<size_t> replaced;
-    std::set<std::u16string> used;
+    std::unordered_set<std::u16string> used;
     for (size_t i = 0; i < children.size(); ++i) {
         names[i] = wideTextOf(children[i]->peekName());
         if (recordedNameBytes(names[i], compressionOf(children[i]->getNameCompression())) > kLongestPlainNameBytes)
@@ -286,11 +306,31 @@ bool CISOVolume::mirrorNextUdfDirectory(UdfSide& side) {
     int64_t parentBlock = 0;
     current.udf->getIcb(parentPartition, parentBlock);
     const int64_t entryBytes = builder.getBlockSize();
+    CUdfFileEntries& table = *side.fileEntries;
+    // The entries of the plain files the table describes take one run.
+    const auto inTable = [&table](CISONode* child) {
+        return !CISODirectory::fromInterface(child) && table.fits(child->getDataSize());
+    };
+    const auto tableFiles = std::count_if(children.begin(), children.end(), inTable);
+    int64_t nextTableEntry =
+        tableFiles > 0 ? builder.reserveBlocks(builder.getDirPartIndex(), tableFiles * entryBytes, -1, false).block : 0;
     for (size_t i = 0; i < children.size(); ++i) {
         CISONode* child = children[i];
         const uint8_t compression = compressionOf(child->getNameCompression());
         const fs::udf::Timestamp modified = udfTimeOf(child->timeOf(0));
-        const fs::udf::Timestamp attributes = udfTimeOf(child->timeOf(1));
+        // Most nodes carry one time for both; converting costs a zone lookup.
+        const bool sameTimes = child->timeOf(1).utcNs == child->timeOf(0).utcNs;
+        const fs::udf::Timestamp attributes = sameTimes ? modified : udfTimeOf(child->timeOf(1));
+        if (inTable(child)) {
+            const int64_t block = nextTableEntry++;
+            const uint64_t uniqueId = builder.takeUniqueId();
+            child->setUdfEntryBlock(static_cast<int32_t>(block));
+            current.udf->addFile(names[i], builder.getDirPartIndex(), block, uniqueId, compression, false);
+            table.add({static_cast<int32_t>(block), CISOFile::kNoLocation, child->getDataSize(), uniqueId, modified,
+                       attributes});
+            m_progress = std::min(100.0, m_progress + m_progressStep);
+            continue;
+        }
         const fs::udf::SReservedBlocks entry = builder.reserveBlocks(builder.getDirPartIndex(), entryBytes, -1, true);
         child->setUdfEntryBlock(static_cast<int32_t>(entry.block));
         if (CISODirectory* directory = CISODirectory::fromInterface(child)) {
@@ -358,11 +398,14 @@ bool CISOVolume::finishUdfSide() {
                 highestEnd = std::max(highestEnd, first + count);
             }
         }
-        if ((m_options & kUdf2x) && !(m_options & kUdf1x) && m_packetSize > 0)
+        // The data starts at or behind the first packet boundary behind the
+        // anchor, so rounding down keeps the anchor out of the partition.
+        if (isPacketAligned())
             lowest = lowest / m_packetSize * m_packetSize;
         builder.setPartitionStart(lowest);
         builder.setPartitionEnd(highestEnd);
         builder.finalise();
+        side->fileEntries->mapInto(*builder.getPartitionBuffer(builder.getDirPartIndex()));
     } catch (const fs::CException&) {
         report(kPlacementFailed);
         return false;
@@ -384,13 +427,21 @@ void CISOVolume::appendUdfData(UdfSide& side, int64_t& lowest, int64_t& highestE
                 file->getUdfEntryBlock() == CISONode::kNoBlock)
                 continue;
             const int64_t location = file->getSourceLocation();
+            const int64_t size = file->getDataSize();
+            if (CUdfFileEntries::SRow* row = side.fileEntries->find(file->getUdfEntryBlock())) {
+                side.fileEntries->setDataLocation(*row, location);
+                if (size > 0) {
+                    highestEnd = std::max(highestEnd, location + (size + blockSize - 1) / blockSize);
+                    lowest = std::min(lowest, location);
+                }
+                continue;
+            }
             fs::udf::IFile* entry = builder.createFile();
             struct Holder {
                 fs::udf::IFile* file;
                 ~Holder() { dropUncommitted(file); }
             } held{entry};
             entry->open(builder.getDirPartIndex(), file->getUdfEntryBlock(), kOpenExisting);
-            const int64_t size = file->getDataSize();
             // Data that lies before the data part (an earlier session's file)
             // is described from the physical part, which long descriptors name.
             int32_t part = dataPart;

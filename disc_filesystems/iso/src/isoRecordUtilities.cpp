@@ -209,7 +209,11 @@ int32_t getPathTableRecordLength(int32_t nameLength) { return 8 + nameLength + (
 
 int32_t getDirectoryRecordLength(CISONode* node, vlmx::INameConverter* converter, int32_t systemUseLength)
 {
-    const int32_t identifierLength = convertedNameLength(node, converter, isIsoFile(node) ? 0 : 1);
+    return getDirectoryRecordLength(convertedNameLength(node, converter, isIsoFile(node) ? 0 : 1), systemUseLength);
+}
+
+int32_t getDirectoryRecordLength(int32_t identifierLength, int32_t systemUseLength)
+{
     return 33 + identifierLength + (identifierLength % 2 == 0 ? 1 : 0) + systemUseLength + (systemUseLength % 2);
 }
 
@@ -217,19 +221,28 @@ uint8_t* fillDirectoryRecord(uint8_t* record, CISONode* node, vlmx::INameConvert
                              int32_t systemUseLength)
 {
     const int32_t kind = isIsoFile(node) ? 0 : 1;
-    const int32_t length = getDirectoryRecordLength(node, converter, systemUseLength);
-    std::memset(record, 0, static_cast<size_t>(length));
-    record[isoRecord::kLength] = static_cast<uint8_t>(length);
     const int32_t identifierLength = convertedNameLength(node, converter, kind);
-    record[isoRecord::kIdentifierLength] = static_cast<uint8_t>(identifierLength);
-    writeBoth16(record + isoRecord::kVolumeSequenceNumber, 1);
-    storeNodeTime(record + isoRecord::kRecordingDate, node, timeKind);
+    fillDirectoryRecord(record, node, nullptr, identifierLength, timeKind, systemUseLength);
     if (identifierLength > 0) {
         vlmx::IString* name = node->getName();
         converter->convertName(node, record + isoRecord::kIdentifier, name, kind);
         if (name)
             name->Release();
     }
+    return record;
+}
+
+uint8_t* fillDirectoryRecord(uint8_t* record, CISONode* node, const uint8_t* identifier, int32_t identifierLength,
+                             int32_t timeKind, int32_t systemUseLength)
+{
+    const int32_t length = getDirectoryRecordLength(identifierLength, systemUseLength);
+    std::memset(record, 0, static_cast<size_t>(length));
+    record[isoRecord::kLength] = static_cast<uint8_t>(length);
+    record[isoRecord::kIdentifierLength] = static_cast<uint8_t>(identifierLength);
+    writeBoth16(record + isoRecord::kVolumeSequenceNumber, 1);
+    storeNodeTime(record + isoRecord::kRecordingDate, node, timeKind);
+    if (identifier && identifierLength > 0)
+        std::memcpy(record + isoRecord::kIdentifier, identifier, static_cast<size_t>(identifierLength));
     return record;
 }
 

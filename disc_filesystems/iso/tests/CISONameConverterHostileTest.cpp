@@ -36,14 +36,15 @@ struct Rules {
     size_t maxLabel;
     bool restricted;  // " < > | are illegal too
     bool upperCase;   // no small ASCII letters
+    bool dotAlways;   // a file identifier without an extension ends in "."
 };
 
-const Rules kLevel1{"level1", false, true, true, 12, 11, 3, 8, 8, 11, false, true};
-const Rules kLevel2{"level2", false, true, true, 31, 30, 30, 30, 31, 32, false, true};
-const Rules kRomeo{"romeo", false, false, false, 128, 127, 127, 128, 128, 32, false, true};
-const Rules kJoliet{"joliet", true, false, true, 64, 63, 63, 64, 64, 16, false, false};
-const Rules kJolietRestricted{"restricted joliet", true, false, true, 64, 63, 63, 64, 64, 16, true, false};
-const Rules kUdf{"udf", true, false, true, 127, 126, 126, 127, 127, 16, true, false};
+const Rules kLevel1{"level1", false, true, true, 12, 11, 3, 8, 8, 11, false, true, true};
+const Rules kLevel2{"level2", false, true, true, 31, 30, 30, 30, 31, 32, false, true, true};
+const Rules kRomeo{"romeo", false, false, false, 128, 127, 127, 128, 128, 32, false, true, true};
+const Rules kJoliet{"joliet", true, false, true, 64, 63, 63, 64, 64, 16, false, false, false};
+const Rules kJolietRestricted{"restricted joliet", true, false, true, 64, 63, 63, 64, 64, 16, true, false, false};
+const Rules kUdf{"udf", true, false, true, 127, 126, 126, 127, 127, 16, true, false, true};
 
 bool isDCharacter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -79,8 +80,15 @@ std::string checkFile(const Rules& rules, std::u16string identifier) {
         identifier.resize(identifier.size() - 2);
     }
     const size_t dot = identifier.rfind(u'.');
-    if (dot == std::u16string::npos)
+    if (dot == std::u16string::npos && rules.dotAlways)
         return "no separator";
+    if (dot == std::u16string::npos) {
+        if (identifier.empty())
+            return "neither name nor extension";
+        if (identifier.size() > rules.maxBaseChars)
+            return "name too long";
+        return checkCharacters(rules, identifier, false);
+    }
     if (identifier.size() > rules.maxFileName)
         return "too long";
     if (identifier.size() - 1 > rules.maxFileNameChars || dot > rules.maxBaseChars ||

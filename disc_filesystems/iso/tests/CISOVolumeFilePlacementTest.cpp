@@ -318,6 +318,38 @@ TEST(CISOVolumeFilePlacementEdgeCases, anEmptyFileTakesTheBlockOfItsOffsetAndNoS
     EXPECT_EQ(records["VTS_01_1.VOB"].location, base + 1);
 }
 
+// An empty file owns no block, so it is recorded at block 0 in both ISO
+// name spaces, with UDF as without: with UDF 2.50 the block behind the
+// UDF data start is the root directory's, and a child found at its parent's
+// block makes readers reject the whole tree as a loop.
+TEST(CISOVolumeFilePlacementEdgeCases, anEmptyFileIsRecordedAtBlockZeroInEveryNameSpace) {
+    for (const int32_t options : {0x0A, 0x0A | 0x80, 0x0A | 0x400, 0x0A | 0x800, 0x0A | 0x1000}) {
+        SCOPED_TRACE(options);
+        Held<CISOVolume> volume(isoVolumeTest::newVolume(options));
+        {
+            Held<vlmx::IDirectory> root(volume->getRootDirectory());
+            isoVolumeTest::addFile(root.get(), "empty", int64_t{0});
+            Held<vlmx::IDirectory> folder(isoVolumeTest::addDirectory(root.get(), "folder"));
+            isoVolumeTest::addFile(folder.get(), "also empty.txt", int64_t{0});
+        }
+        ASSERT_TRUE(volume->prepare(0));
+        Held<vlmx::IReadStream> image(volume->createReadStream());
+        for (const bool joliet : {false, true}) {
+            SCOPED_TRACE(joliet);
+            const DirectoryListing root = listDirectory(image.get(), "", joliet);
+            const DirectoryListing folder = listDirectory(image.get(), joliet ? "folder" : "FOLDER", joliet);
+            ASSERT_EQ(root.records.size(), 2u);
+            ASSERT_EQ(folder.records.size(), 1u);
+            for (const DirectoryRecord& record : {root.records[0], root.records[1], folder.records[0]}) {
+                if (record.flags & 2)
+                    continue;
+                EXPECT_EQ(record.location, 0u) << record.name;
+                EXPECT_EQ(record.length, 0u) << record.name;
+            }
+        }
+    }
+}
+
 // A file kept from an earlier session makes VIDEO_TS a directory of files
 // placed one by one: the kept file is only recorded, in both prepares, and
 // the DVD-Video layout (which would fail on this folder) is not asked.

@@ -77,8 +77,9 @@ TEST(CISOVolumeEdgeCases, layoutOfEachOptionWord) {
              const uint8_t* primary = sector(image, 16);
              ASSERT_TRUE(isDescriptor(primary, 1));
              EXPECT_TRUE(isDescriptor(sector(image, 17), 0));
-             EXPECT_TRUE(hasIdentifier(sector(image, 18), "BEA01"));
-             EXPECT_TRUE(hasIdentifier(sector(image, 19), "NSR03"));
+             EXPECT_TRUE(isDescriptor(sector(image, 18), 255));
+             EXPECT_TRUE(hasIdentifier(sector(image, 19), "BEA01"));
+             EXPECT_TRUE(hasIdentifier(sector(image, 20), "NSR03"));
              const uint8_t* rootRecord = primary + 156;
              const uint32_t location = le32(rootRecord + 2);
              std::vector<std::string> names;
@@ -97,6 +98,8 @@ TEST(CISOVolumeEdgeCases, layoutOfEachOptionWord) {
          }},
         {"no ISO, Joliet or UDF option", 0x0020, false, false, nullptr},
         {"nothing set", 0, false, false, nullptr},
+        {"CD-ROM XA with UDF", 0x01 | 0x20 | 0x0400, false, false, nullptr},
+        {"CD-ROM XA with UDF and a boot image", 0x20 | 0x0080, true, false, nullptr},
         {"CD-ROM XA counts 2336-byte blocks", 0x01 | 0x20, false, true,
          [](const std::vector<uint8_t>& image) {
              EXPECT_EQ(image.size() % 2336, 0u);
@@ -119,8 +122,11 @@ TEST(CISOVolumeEdgeCases, layoutOfEachOptionWord) {
         }
         Held<vlmx::IDirectory> root(volume->getRootDirectory());
         addFile(root.get(), "A.TXT", 3000);
+        setLastResult(0);
         EXPECT_EQ(volume->prepare(0), c.prepares);
         if (!c.prepares) {
+            // Refused before anything is laid out, with the code for options.
+            EXPECT_EQ(getLastResult(), CISOVolume::kOptionsRefused);
             EXPECT_FALSE(volume->isReadOnly());
             EXPECT_FALSE(volume->isLayoutStarted());
             Held<vlmx::IReadStream> none(volume->createReadStream());

@@ -123,7 +123,7 @@ TEST_P(UdfBridgeRevision, udfFilesShareTheIsoDataBlocks) {
         ASSERT_NE(nullptr, file);
         ASSERT_NE(CISONode::kNoBlock, file->getUdfEntryBlock()) << path;
         const uint64_t entrySector = reader.hasMetadata ? reader.toSector(1, uint32_t(file->getUdfEntryBlock()))
-                                                        : 257 + uint64_t(file->getUdfEntryBlock());
+                                                        : uint64_t(volume->getFirstUdfDataBlock() + file->getUdfEntryBlock());
         const std::vector<SAllocation> extents = allocationsOf(reader.sector(entrySector));
         if (content.empty()) {
             EXPECT_TRUE(extents.empty()) << path;
@@ -299,7 +299,7 @@ void fileAtBlock5000GetsExtentStart4743() {
     file->setSourceLocation(5000, true);
     ASSERT_TRUE(volume->prepare(0));
     ASSERT_EQ(5000, file->getSourceLocation());
-    const std::vector<uint8_t> entry = readSectors(volume.get(), 257 + file->getUdfEntryBlock(), 1);
+    const std::vector<uint8_t> entry = readSectors(volume.get(), volume->getFirstUdfDataBlock() + file->getUdfEntryBlock(), 1);
     ASSERT_FALSE(entry.empty());
     const std::vector<SAllocation> extents = allocationsOf(entry.data());
     ASSERT_EQ(1u, extents.size());
@@ -318,7 +318,7 @@ void threeGbFileHasThreeExtentsTheLastShorter() {
     CISODirectory* directory = CISODirectory::fromInterface(root.get());
     CISOFile* file = CISOFile::fromInterface(directory->getChildAt(0));
     ASSERT_NE(nullptr, file);
-    const std::vector<uint8_t> entry = readSectors(volume.get(), 257 + file->getUdfEntryBlock(), 1);
+    const std::vector<uint8_t> entry = readSectors(volume.get(), volume->getFirstUdfDataBlock() + file->getUdfEntryBlock(), 1);
     ASSERT_FALSE(entry.empty());
     const std::vector<SAllocation> extents = allocationsOf(entry.data());
     ASSERT_EQ(3u, extents.size());
@@ -332,13 +332,17 @@ void threeGbFileHasThreeExtentsTheLastShorter() {
     EXPECT_EQ(uint32_t(file->getSourceLocation() - 257), extents[0].block);
 }
 
-void udf201PartitionStartRoundsDownToThePacket() {
-    // Session start 743: the partition would start at block 1000.
+// The partition of UDF 2.01 starts at a packet boundary, but never where it
+// would hold the anchor: with session start 743 the anchor lies at 999, and
+// the file data and the partition start at the boundary 1024 behind it, not
+// at the 992 that would contain the anchor.
+void udf201PartitionStartsAtAPacketBoundaryBehindTheAnchor() {
     Held<CISOVolume> volume(newVolume(kLevel1 | kUdf201, 743));
     Held<vlmx::IDirectory> root(volume->getRootDirectory());
-    auto files = buildTree(root.get(), {{"kept.bin", isoVolumeTest::contentOf("kept", 3000)}});
-    CISOFile::fromInterface(files.at("kept.bin"))->setSourceLocation(1200, true);
+    auto files = buildTree(root.get(), {{"placed.bin", isoVolumeTest::contentOf("placed", 3000)}});
     ASSERT_TRUE(volume->prepare(0));
+    EXPECT_EQ(1024 - 743, volume->getFirstUdfDataBlock());
+    EXPECT_GT(CISOFile::fromInterface(files.at("placed.bin"))->getSourceLocation(), 1024);
     const std::vector<uint8_t> anchor = readSectors(volume.get(), 256, 1);
     ASSERT_FALSE(anchor.empty());
     ASSERT_EQ(2, le16(anchor.data()));
@@ -350,11 +354,48 @@ void udf201PartitionStartRoundsDownToThePacket() {
     for (size_t block = 0; block < 16 && !found; ++block) {
         const uint8_t* pd = &descriptors[block * kSector];
         if (le16(pd) == 5) {
-            EXPECT_EQ(992u, le32(pd + 188));
+            EXPECT_EQ(1024u, le32(pd + 188));
             found = true;
         }
     }
     EXPECT_TRUE(found);
+}
+
+// Entries are written when the image reads them, one run of descriptors in
+// the entry; a file whose descriptors do not fit its entry (250 GiB in
+// extents of at most 1 GiB) gets the builder's own entry with a
+// continuation block instead. Nothing of the zero stream is read.
+void fileTooLongForItsEntryContinuesItsDescriptors() {
+    const int64_t size = int64_t{250} << 30;
+    Held<CISOVolume> volume(newVolume(kLevel1 | kUdf102));
+    Held<vlmx::IDirectory> root(volume->getRootDirectory());
+    Held<vlmx::IReadStream> zeros(isoVolumeTest::manager()->createZeroStream(size, nullptr));
+    isoVolumeTest::addFile(root.get(), "huge.bin", zeros.get());
+    auto files = buildTree(root.get(), {{"small.txt", isoVolumeTest::contentOf("small", 3000)}});
+    ASSERT_TRUE(volume->prepare(0));
+    CISODirectory* directory = CISODirectory::fromInterface(root.get());
+    for (int32_t slot = 0; slot < directory->getSlotCount(); ++slot) {
+        CISOFile* file = CISOFile::fromInterface(directory->getChildAt(slot));
+        ASSERT_NE(nullptr, file);
+        const std::vector<uint8_t> entry =
+            readSectors(volume.get(), volume->getFirstUdfDataBlock() + file->getUdfEntryBlock(), 1);
+        ASSERT_FALSE(entry.empty());
+        ASSERT_EQ(261, le16(entry.data()));
+        EXPECT_EQ(uint64_t(file->getDataSize()), uint64_t(le32(&entry[56])) | uint64_t(le32(&entry[60])) << 32);
+        const std::vector<SAllocation> extents = allocationsOf(entry.data());
+        ASSERT_FALSE(extents.empty());
+        const uint32_t lastType = le32(&entry[176 + 8 * (extents.size() - 1)]) >> 30;
+        if (file->getDataSize() == size) {
+            // 234 short descriptors fit the entry; the list goes on from
+            // the slot before the last.
+            EXPECT_EQ(233u, extents.size());
+            EXPECT_EQ(3u, lastType) << "the last descriptor continues the list";
+        } else {
+            ASSERT_EQ(1u, extents.size());
+            EXPECT_EQ(0u, lastType);
+            EXPECT_EQ(uint32_t(file->getSourceLocation() - 257), extents[0].block);
+        }
+    }
 }
 
 struct SEdgeCase {
@@ -374,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UdfBridgeEdgeCases,
                              SEdgeCase{"collidingTranslations", &collidingTranslationsGetDifferentAttempts},
                              SEdgeCase{"fileAtBlock5000", &fileAtBlock5000GetsExtentStart4743},
                              SEdgeCase{"threeGbFile", &threeGbFileHasThreeExtentsTheLastShorter},
-                             SEdgeCase{"udf201PartitionStart", &udf201PartitionStartRoundsDownToThePacket}),
+                             SEdgeCase{"descriptorsPastTheEntry", &fileTooLongForItsEntryContinuesItsDescriptors},
+                             SEdgeCase{"udf201PartitionStart", &udf201PartitionStartsAtAPacketBoundaryBehindTheAnchor}),
                          [](const testing::TestParamInfo<SEdgeCase>& info) { return info.param.label; });
 
 // A detached image keeps reading the UDF area after unprepare, which lets
@@ -425,7 +467,7 @@ TEST(SlowUdfBridge, fiveGibFileIsStoredWhole) {
     ASSERT_TRUE(volume->prepare(0));
     CISOFile* file = CISOFile::fromInterface(CISODirectory::fromInterface(root.get())->getChildAt(0));
     ASSERT_NE(nullptr, file);
-    const std::vector<uint8_t> entry = readSectors(volume.get(), 257 + file->getUdfEntryBlock(), 1);
+    const std::vector<uint8_t> entry = readSectors(volume.get(), volume->getFirstUdfDataBlock() + file->getUdfEntryBlock(), 1);
     ASSERT_FALSE(entry.empty());
     const std::vector<SAllocation> extents = allocationsOf(entry.data());
     ASSERT_EQ(6u, extents.size());

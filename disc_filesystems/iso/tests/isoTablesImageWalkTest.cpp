@@ -197,8 +197,8 @@ struct TreeBuilder {
         std::string content;
         for (int64_t i = 0; i < size; ++i)
             content += static_cast<char>((name.size() + i) & 0xFF);
-        // Joliet file names end in ";1", with a "." before it when they have none.
-        contentByJolietName[name + (name.find('.') == std::string::npos ? ".;1" : ";1")] = content;
+        // Joliet file names end in ";1", without a "." for a name without one.
+        contentByJolietName[name + ";1"] = content;
         contentByPath[pathOf[parent] + "/" + name] = content;
         ++entries;
     }

@@ -5,43 +5,53 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace vlmx::engine {
+namespace {
+
+int64_t nanosecondsOf(const timespec& time) { return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; }
+
+}  // namespace
+
+CFileReadStream::SIdentity CFileReadStream::SIdentity::of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, nanosecondsOf(info.st_mtim), nanosecondsOf(info.st_ctim)};
+}
+
+bool CFileReadStream::SIdentity::matches(const struct stat& info) const {
+    return info.st_dev == device && info.st_ino == inode && info.st_size == size &&
+           nanosecondsOf(info.st_mtim) == modifiedNs && nanosecondsOf(info.st_ctim) == changedNs;
+}
 
 CFileReadStream* CFileReadStream::open(const std::string& path, IMessageSink* context) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Readable for this process, as opening it would find.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
         return nullptr;
-    ::close(fd);
-    return new (std::nothrow) CFileReadStream(path, info, context);
+    return new (SPathRoom{path.size() + 1}) CFileReadStream(SIdentity::of(info), path, context);
 }
 
-CFileReadStream::CFileReadStream(std::string path, const struct stat& identity, IMessageSink* context)
-    : CReadStreamBase(identity.st_size, context), m_path(std::move(path)), m_identity(identity) {}
+void* CFileReadStream::operator new(size_t size, SPathRoom room) noexcept {
+    return ::operator new(size + room.bytes, std::nothrow);
+}
+
+void CFileReadStream::operator delete(void* object, SPathRoom) { ::operator delete(object); }
+
+CFileReadStream::CFileReadStream(const SIdentity& identity, const std::string& path, IMessageSink* context)
+    : CReadStreamBase(identity.size, context), m_identity(identity) {
+    std::memcpy(reinterpret_cast<char*>(this + 1), path.c_str(), path.size() + 1);
+}
 
 CFileReadStream::~CFileReadStream() {
     closeFile();
 }
 
-bool CFileReadStream::openFile() {
-    if (m_fd >= 0)
-        return true;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+bool CFileReadStream::unchanged() const {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_dev != m_identity.st_dev || info.st_ino != m_identity.st_ino ||
-        info.st_size != m_identity.st_size || info.st_mtim.tv_sec != m_identity.st_mtim.tv_sec ||
-        info.st_mtim.tv_nsec != m_identity.st_mtim.tv_nsec) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    return ::fstat(m_fd, &info) == 0 && m_identity.matches(info);
 }
 
 void CFileReadStream::closeFile() {
@@ -51,13 +61,18 @@ void CFileReadStream::closeFile() {
 }
 
 uint32_t CFileReadStream::fetch(void* buffer, uint32_t n) {
-    if (!openFile())
+    if (m_fd < 0)
+        m_fd = ::open(path(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
         return 0;
     ssize_t got;
     do {
         got = ::pread(m_fd, buffer, n, position());
     } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
+    // What was read counts only from the file as it was added, unchanged
+    // since the opening or the previous read and up to the end of this one;
+    // bytes of a file that changed are not believed.
+    if (got <= 0 || !unchanged()) {
         closeFile();
         return 0;
     }

@@ -70,6 +70,59 @@ TEST_F(FileReadStreamTest, AFileCutWhileItIsReadFailsTheRead) {
     EXPECT_TRUE(stream->HasError());
 }
 
+// Rewrites the file in place (same inode, same size) with other bytes, and
+// waits until its change time moved on (inode times are taken from a coarse
+// clock). With keepModified its modification time is set back, so only the
+// change time tells.
+void rewriteInPlace(const std::string& path, bool keepModified) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::vector<uint8_t> other(static_cast<size_t>(before.st_size), 0xEE);
+        ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+        ::close(fd);
+        if (keepModified) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            return;
+        ::usleep(5000);
+    }
+    FAIL() << "the change time of " << path << " did not move";
+}
+
+// A file rewritten in place while it is read (between two reads of the
+// stream, or between reading it to its end and reading it again) fails the
+// next read instead of mixing new bytes into the old, also when only its
+// change time shows the rewrite.
+TEST_F(FileReadStreamTest, AFileRewrittenInPlaceBetweenReadsFailsTheNextRead) {
+    const std::string path = m_folder.file("c.bin");
+    for (const bool reopened : {false, true}) {
+        for (const bool keepModified : {false, true}) {
+            SCOPED_TRACE(std::string(reopened ? "reopened" : "paused") + (keepModified ? ", mtime kept" : ""));
+            writeFile(path, test::patternBytes(0, 8));
+            Ref<IReadStream> stream(createFileReadStream(path.c_str(), nullptr));
+            ASSERT_NE(stream.get(), nullptr);
+            uint8_t buffer[8] = {};
+            if (reopened) {
+                ASSERT_TRUE(stream->ReadEx(buffer, 8));
+                ASSERT_TRUE(stream->Rewind());
+            } else {
+                ASSERT_TRUE(stream->ReadEx(buffer, 2));
+            }
+            rewriteInPlace(path, keepModified);
+            EXPECT_EQ(stream->Read(buffer, 6), 0u);
+            EXPECT_TRUE(stream->HasError());
+        }
+    }
+}
+
 // An image of many files must not hold a descriptor per file: with the limit
 // far below the file count, the whole concatenation still reads.
 TEST_F(FileReadStreamTest, ThousandsOfFilesReadUnderASmallDescriptorLimit) {

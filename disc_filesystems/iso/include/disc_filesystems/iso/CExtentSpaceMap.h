@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ class IReadStream;
 // stream. Every piece of the image is placed as an engine read stream (or a
 // reserved extent that gets its stream later); compose joins them, with
 // filler in the gaps, into one stream from the first block to the end of the
-// last piece. Blocks are 32-bit (the ISO 9660 range).
+// last piece's block. Blocks are 32-bit (the ISO 9660 range).
 class CExtentSpaceMap {
 public:
     // Makes a filler stream of length bytes for the gap at byte offset (from
@@ -43,6 +44,8 @@ public:
     // Starts a layout: free space is [firstBlock, firstBlock + freeLength),
     // unbounded for freeLength -1. A block size below 1 leaves no free space.
     void init(int32_t blockSize, int32_t firstBlock, int32_t freeLength);
+    // Room for count items, so that a layout of many files grows no list.
+    void reserveItems(size_t count) { m_items.reserve(count); }
 
     // The placing operations take a reference on stream. A stream of 0 blocks
     // is not placed and answers true with start = preference + 1. Nothing
@@ -61,8 +64,9 @@ public:
     bool setItemStream(vlmx::IReadStream* stream, int32_t start);
 
     // Builds the composed stream and empties the lists. Without a factory
-    // the manager's zero streams fill the gaps. False, with nothing changed,
-    // when an item has no stream, items overlap or a stream cannot be made.
+    // the gaps read as zeros; with one, each gap is a stream it makes. False,
+    // with nothing changed, when an item has no stream, items overlap or a
+    // stream cannot be made.
     bool compose(FillerFactory fillerFactory, void* user);
     void clear();
 
@@ -90,7 +94,6 @@ private:
     bool place(vlmx::IReadStream* stream, int64_t start, int64_t count, int32_t flags);
     bool validItem(int32_t index) const;
     bool validFreeExtent(int32_t index) const;
-    vlmx::IReadStream* makeFiller(FillerFactory fillerFactory, void* user, int64_t offset, int64_t length);
 
     vlmx::IManager* m_manager;
     vlmx::IMessageSink* m_context;

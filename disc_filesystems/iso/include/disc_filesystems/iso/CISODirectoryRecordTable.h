@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <vector>
 
 class CISODirectory;
@@ -19,17 +18,19 @@ class IReadStream;
 // The directory extent of one directory in one ISO 9660 name space: "." and
 // "..", then one record per child in identifier order, no record crossing a
 // sector. Sized while the hierarchy lays out its tables; the bytes are made
-// only when the engine first reads the extent stream.
+// a sector at a time as the engine reads the extent stream.
 class CISODirectoryRecordTable {
 public:
     // A child met while collecting: its converted identifier and, in the
-    // primary name space, the identifier split for sorting.
+    // primary name space, where the identifier's parts lie for sorting
+    // (the extension from its dot).
     struct ChildEntry {
         CISONode* node = nullptr;  // one reference
         bool isFile = false;
         std::vector<uint8_t> identifier;
-        std::string base;
-        std::string extension;
+        int32_t baseLength = 0;
+        int32_t extensionStart = 0;
+        int32_t extensionLength = 0;
         int32_t version = 0;
     };
 
@@ -72,7 +73,7 @@ public:
     bool setChildLocation(const CISONode* node, int32_t block);
     // -1 when node is no child of this directory.
     int32_t getChildLocation(const CISONode* node) const;
-    int32_t getChildCount() const { return static_cast<int32_t>(m_childOrder.size()); }
+    int32_t getChildCount() const { return static_cast<int32_t>(m_children.size()); }
     CISODirectoryRecordTable* getParentTable() const { return m_parentTable; }
     CISODirectory* getDirectory() const { return m_directory; }
     bool isXa() const { return m_xa; }
@@ -95,17 +96,32 @@ protected:
 
 private:
     struct ChildLocation {
-        const CISONode* key;
         CISONode* node;  // one reference
         int32_t location;
+        uint32_t identifierOffset;  // in m_identifiers
+        int32_t extents;            // records of the child, as sized
+        int32_t directorySize;      // a subdirectory's extent, once placed
+        uint8_t identifierLength;
         bool isFile;
-        int64_t extents;  // records of the child, as sized
+    };
+    // The first record of a sector: a child and which of its records.
+    struct SectorStart {
+        uint32_t child;
+        int32_t extent;
     };
     struct ExtentProduction;
+    class CSectorStream;
 
     static vlmx::IReadStream* produceExtent(void* user);
     static void releaseExtent(void* user);
-    vlmx::IReadStream* produce(std::vector<uint8_t>& block);
+    vlmx::IReadStream* produce(ExtentProduction* production);
+    // Writes the extent's sector into bytes (2048); false when the children
+    // no longer fit the records the extent was sized for. Reads nothing of
+    // the other tables, which may be gone.
+    bool produceSector(int64_t sector, uint8_t* bytes) const;
+    // Makes the whole extent for a stream that outlives the table.
+    void keepExtent();
+    ChildLocation* findChild(const CISONode* node);
     const ChildLocation* findChild(const CISONode* node) const;
     int32_t systemUseLength() const { return m_xa ? 14 : 0; }
 
@@ -114,18 +130,25 @@ private:
     CISODirectoryHierachy* m_hierarchy = nullptr;
     CISODirectory* m_directory = nullptr;
     vlmx::INameConverterFactory* m_factory = nullptr;
-    // The converter that sized the extent also writes it, so that every
-    // record gets the identifier (and the length) it was sized with.
-    vlmx::INameConverter* m_converter = nullptr;
     CISODirectoryRecordTable* m_parentTable = nullptr;
-    // Sorted by node, for the lookups by node.
-    std::vector<ChildLocation> m_childLocations;
-    // The children in record order.
-    std::vector<const CISONode*> m_childOrder;
+    // The children's identifiers as the converter gave them when the extent
+    // was sized, one after the other: every record gets the identifier (and
+    // the length) it was sized with.
+    std::vector<uint8_t> m_identifiers;
+    // The children in record order, and their indexes sorted by node for
+    // the lookups by node.
+    std::vector<ChildLocation> m_children;
+    std::vector<uint32_t> m_byNode;
+    // Where each sector from the second on starts.
+    std::vector<SectorStart> m_sectorStarts;
     int32_t m_timeKind = 0;
     int32_t m_size = 0;
     int32_t m_directoryNumber = 0;
     int32_t m_location = 0;
+    // The parent's directory (one reference), extent and size for "..".
+    CISODirectory* m_parentDirectory = nullptr;
+    int32_t m_parentLocation = 0;
+    int32_t m_parentSize = 0;
     uint8_t m_name[260] = {};
     int32_t m_nameLength = 0;
     vlmx::IReadStream* m_stream = nullptr;

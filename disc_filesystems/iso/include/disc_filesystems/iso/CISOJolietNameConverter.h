@@ -1,7 +1,7 @@
 #pragma once
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "disc_filesystems/iso/CISORomeoNameConverter.h"
@@ -46,7 +46,7 @@ private:
     const std::u16string* convertedNameWide(const void* key, vlmx::IString* name, int32_t kind);
     void reserveNative(std::u16string name);
 
-    std::map<const void*, std::u16string> m_convertedByKeyWide;
-    std::set<std::u16string> m_usedNamesWide;
-    std::map<std::u16string, std::pair<int64_t, int64_t>> m_takenNumbersWide;
+    std::unordered_map<const void*, std::u16string> m_convertedByKeyWide;
+    std::unordered_set<std::u16string> m_usedNamesWide;
+    std::unordered_map<std::u16string, std::pair<int64_t, int64_t>> m_takenNumbersWide;
 };

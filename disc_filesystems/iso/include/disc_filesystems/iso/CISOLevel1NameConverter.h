@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "disc_filesystems/engine/CInterface_Impl.h"
@@ -63,6 +63,7 @@ protected:
     int32_t m_maxDirectoryNameLength;
     int32_t m_maxVolumeLabelLength;
     int32_t m_maxExtensionLength;
+    bool m_dotWithoutExtension;
     vlmx::IManager* m_manager;
 
 private:
@@ -70,7 +71,7 @@ private:
     // null when it cannot be converted.
     const std::string* convertedName(const void* key, vlmx::IString* name, int32_t kind);
 
-    std::map<const void*, std::string> m_convertedByKey;
-    std::set<std::string> m_usedNames;
-    std::map<std::string, std::pair<int64_t, int64_t>> m_takenNumbers;
+    std::unordered_map<const void*, std::string> m_convertedByKey;
+    std::unordered_set<std::string> m_usedNames;
+    std::unordered_map<std::string, std::pair<int64_t, int64_t>> m_takenNumbers;
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "disc_filesystems/engine/CInterface_Impl.h"
 #include "vlmx/EngineTime.h"
@@ -69,7 +69,7 @@ public:
     bool isRemoved() const { return m_removed != 0; }
     // The directory record of an opened session the node was made from, or
     // null; sized by its byte 0.
-    const uint8_t* getSessionRecord() const { return m_sessionRecord.empty() ? nullptr : m_sessionRecord.data(); }
+    const uint8_t* getSessionRecord() const { return m_sessionRecord.get(); }
     vlmx::IReadStream* getSessionStream() const { return m_sessionStream; }
     int64_t getEstimate() const { return m_estimate; }
     const vlmx::EngineTime& timeOf(int32_t kind) const { return m_times[kind]; }
@@ -94,17 +94,18 @@ protected:
     int32_t nameLength() const;
 
 private:
-    std::vector<uint8_t> m_sessionRecord;
-    int32_t m_udfEntryBlock = kNoBlock;
-    uint8_t m_nameCompression = 16;
+    // An image holds a node per file: the small fields share the padding.
+    std::unique_ptr<uint8_t[]> m_sessionRecord;
     vlmx::IReadStream* m_sessionStream = nullptr;
-    uint8_t m_flag = 0;
-    uint8_t m_removed = 0;
     IISOVolumeServices* m_volume = nullptr;
     CISODirectory* m_parent = nullptr;
-    vlmx::EngineTime m_times[3] = {};
     vlmx::IString* m_name = nullptr;
+    vlmx::EngineTime m_times[3] = {};
     int64_t m_estimate = 0;
+    int32_t m_udfEntryBlock = kNoBlock;
+    uint8_t m_nameCompression = 16;
+    uint8_t m_flag = 0;
+    uint8_t m_removed = 0;
 };
 
 // The node operations of a class that adds a further engine face to

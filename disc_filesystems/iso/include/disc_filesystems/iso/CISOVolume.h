@@ -37,6 +37,10 @@ public:
     static constexpr int32_t kIsoNames = kLevel1 | kLevel2 | kRomeo;
     // Reported when a stream or file cannot be placed or recorded.
     static constexpr int32_t kPlacementFailed = -107;
+    // Reported by prepare, before anything is laid out, for options that
+    // make no readable image: CD-ROM XA sectors with UDF, or no name space
+    // at all. The engine's code for a refused argument.
+    static constexpr int32_t kOptionsRefused = -3;
     static constexpr int32_t kSectorBytes = 2048;
 
     // A new, empty volume. context null: the builder's job context.
@@ -219,6 +223,7 @@ private:
     std::vector<std::unique_ptr<CISODirectoryHierachy>> m_hierarchies;
     CExtentSpaceMap m_map;
     std::vector<CISODirectory*> m_directories;  // one reference each, breadth first
+    // Chosen by each layout (chooseFirstUdfDataBlock).
     int32_t m_firstUdfDataBlock = 257;
     int64_t m_discInfoBlock = -1;
     int64_t m_discInfoBlockCount = 0;
@@ -257,6 +262,11 @@ private:
     void appendUdfData(UdfSide& side, int64_t& lowest, int64_t& highestEnd);
     bool fillFromUdfArea(UdfSide& side);
     void releaseUdfSide();
+    // UDF 2.00 and later alone align the partition to the packet size.
+    bool isPacketAligned() const;
+    // The block, from the session start, from which file data and the UDF
+    // partition begin.
+    int32_t chooseFirstUdfDataBlock() const;
 
     std::shared_ptr<UdfSide> m_udf;
     int64_t m_udfLocation = -1;

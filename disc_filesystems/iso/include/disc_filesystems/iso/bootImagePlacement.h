@@ -17,8 +17,9 @@ constexpr int32_t kBootInfoTableUnchecked = 0x8000;
 // The event that tells whether the table was written.
 constexpr int32_t kBootInfoTableEvent = 79;
 
-// startBlock: the preferred block on entry (the volume passes 257), the
-// image's block on success. The primary volume descriptor is taken to lie at
+// startBlock: the preferred block on entry (the volume passes its first UDF
+// data block, 257 or the packet boundary behind the anchor), the image's
+// block on success. The primary volume descriptor is taken to lie at
 // sessionStart + 16.
 bool placeBootImage(CExtentSpaceMap& space, vlmx::IManager* manager, vlmx::IMessageSink* context,
                     vlmx::IReadStream* bootImage, int32_t volumeOptions, int32_t sessionStart, int32_t& startBlock);

@@ -30,11 +30,16 @@ int32_t getPathTableRecordLength(int32_t nameLength);
 // Length of the node's directory record with the converted name and
 // systemUseLength bytes of system use.
 int32_t getDirectoryRecordLength(CISONode* node, vlmx::INameConverter* converter, int32_t systemUseLength);
+// The same for an identifier of identifierLength bytes.
+int32_t getDirectoryRecordLength(int32_t identifierLength, int32_t systemUseLength);
 // Zeroes the record and fills length, identifier length, volume sequence
 // number, recording date (of the node's time timeKind) and identifier.
 // Extent, data length, flags and system use are the caller's.
 uint8_t* fillDirectoryRecord(uint8_t* record, CISONode* node, vlmx::INameConverter* converter, int32_t timeKind,
                              int32_t systemUseLength);
+// The same with the identifier given as recorded (length 0 to 255).
+uint8_t* fillDirectoryRecord(uint8_t* record, CISONode* node, const uint8_t* identifier, int32_t identifierLength,
+                             int32_t timeKind, int32_t systemUseLength);
 // The "." (identifierByte 0) or ".." (identifierByte 1) record of a directory.
 uint8_t* fillDotRecord(uint8_t* record, CISONode* node, uint8_t identifierByte, int32_t timeKind,
                        int32_t systemUseLength);
