@@ -134,6 +134,25 @@ TEST(ZipReaderTest, LongNameIsListedAndOpens) {
     EXPECT_EQ("data", readAll(*stream));
 }
 
+// "." segments go as the entry's URI drops them; the entry still opens by
+// its own URI and by the path of that URI.
+TEST(ZipReaderTest, DotSegmentsAreDroppedAsInTheEntryURI) {
+    const std::string bytes = renamed(renamed(buildZip({{"a/x/b.txt", "dotted", ""}, {"x/c/", "", ""}}), "a/x/b.txt",
+                                              "a/./b.txt"),
+                                      "x/c/", "./c/");
+    P<archive::zip::CZipReader> reader = readerOf(bytes);
+    ASSERT_EQ(2, reader->getCount());
+    EXPECT_EQ("/a/b.txt", zipUtf8(entryAt(*reader, 0)->getURI()->getPath()));
+    EXPECT_EQ("b.txt", zipUtf8(entryAt(*reader, 0)->getName()));
+    EXPECT_TRUE(entryAt(*reader, 1)->isFolder());
+    EXPECT_EQ("c", zipUtf8(entryAt(*reader, 1)->getName()));
+    for (const P<IURI>& uri : {entryAt(*reader, 0)->getURI(), entryURI("a/b.txt")}) {
+        P<archive::IArchiveInStream> stream = reader->openEntry(uri);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ("dotted", readAll(*stream));
+    }
+}
+
 TEST(ZipReaderTest, EntriesTheReaderDidNotListCannotBeOpened) {
     P<archive::zip::CZipReader> reader = readerOf(buildZip({{"a.txt", "data", ""}}));
     P<IArchiveFileObject> stranger =

@@ -19,6 +19,7 @@ namespace peru::archive::zip {
 
 struct ZipEntryRecord;
 class ZipArchiveSource;
+class ZipInflater;
 class CZipInStream;
 
 class CZipReader : public CObject, public virtual IArchiveReader {
@@ -55,10 +56,12 @@ public:
     // else the first listed entry of that path; null when there is none.
     P<IArchiveInStream> openEntry(const P<IURI>& uri) override;
 
-    // For the entry streams: the archive's bytes and the central-directory
-    // record of a listed entry (null for an entry this reader did not list).
+    // For the entry streams: the archive's bytes, the central-directory
+    // record of a listed entry (null for an entry this reader did not list)
+    // and the inflater of the current entry.
     ZipArchiveSource& getSource() { return *m_source; }
-    const ZipEntryRecord* findRecord(const IArchiveFileObject* entry) const;
+    const ZipEntryRecord* findRecord(IArchiveFileObject* entry) const;
+    ZipInflater& getInflater() { return *m_inflater; }
     // The entry stream that reads the archive now; a new one takes over and
     // the old one ends.
     void setCurrentStream(CZipInStream* stream);
@@ -66,15 +69,17 @@ public:
 
 private:
     void clear();
+    // The listed entry of that central-directory offset, or the count.
+    size_t indexOfOffset(uint64_t offset) const;
 
     P<ISeekableInStream> m_stream;
     std::unique_ptr<ZipArchiveSource> m_source;
+    std::unique_ptr<ZipInflater> m_inflater;
     P<CArray> m_entries;
-    std::vector<ZipEntryRecord> m_records; // of the listed entries, in their order
-    std::unordered_map<const IArchiveFileObject*, size_t> m_recordOf;
-    std::unordered_map<uint64_t, size_t> m_byOffset;   // central-directory offset
-    std::unordered_map<std::string, size_t> m_byPath;  // first entry of a URI path
-    std::vector<std::string> m_paths;                  // the URI path of each entry
+    // Of the listed entries, in their order, which is that of their offsets.
+    std::vector<ZipEntryRecord> m_records;
+    // The first listed entry of each URI path; made by the first lookup by path.
+    std::unordered_map<std::string, size_t> m_byPath;
     int m_index = -1;
     int64_t m_declaredCount = 0;
     Limits m_limits;

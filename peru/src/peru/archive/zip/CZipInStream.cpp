@@ -26,7 +26,7 @@ CZipInStream::CZipInStream(const P<IArchiveFileObject>& entry, const P<CZipReade
     if (exceedsLimits(reader->getLimits(), *record))
         throw CArchiveException(String("Zip entry exceeds the size limits"));
     reader->setCurrentStream(nullptr);
-    m_decoder = std::make_unique<ZipEntryDecoder>(reader->getSource(), *record);
+    m_decoder = std::make_unique<ZipEntryDecoder>(reader->getSource(), *record, reader->getInflater());
     m_open = true;
     reader->setCurrentStream(this);
 }

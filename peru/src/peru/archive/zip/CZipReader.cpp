@@ -1,11 +1,11 @@
 #include "peru/archive/zip/CZipReader.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "peru/CDateTime.h"
-#include "peru/CURI.h"
 #include "peru/ILogManager.h"
 #include "peru/IStreamManager.h"
 #include "peru/archive/CArchiveException.h"
@@ -17,6 +17,7 @@
 #include "peru/stringConv.h"
 #include "zipArchiveSource.h"
 #include "zipCentralDirectory.h"
+#include "zipEntryDecoder.h"
 #include "zipEntryNameCheck.h"
 
 namespace peru::archive::zip {
@@ -55,7 +56,8 @@ String printable(const std::string& name) {
 
 } // namespace
 
-CZipReader::CZipReader() : m_entries(createObject<CArray>(__FILE__, __LINE__, 10)) {}
+CZipReader::CZipReader()
+    : m_inflater(std::make_unique<ZipInflater>()), m_entries(createObject<CArray>(__FILE__, __LINE__, 10)) {}
 
 CZipReader::~CZipReader() {
     clear();
@@ -80,10 +82,7 @@ void CZipReader::clear() {
     m_index = -1;
     m_entries->clear();
     m_records.clear();
-    m_recordOf.clear();
-    m_byOffset.clear();
     m_byPath.clear();
-    m_paths.clear();
     m_declaredCount = 0;
 }
 
@@ -100,9 +99,22 @@ P<IBase> CZipReader::next() {
     return m_entries->get(m_index);
 }
 
-const ZipEntryRecord* CZipReader::findRecord(const IArchiveFileObject* entry) const {
-    const auto found = m_recordOf.find(entry);
-    return found == m_recordOf.end() ? nullptr : &m_records[found->second];
+size_t CZipReader::indexOfOffset(uint64_t offset) const {
+    const auto found = std::lower_bound(m_records.begin(), m_records.end(), offset,
+                                        [](const ZipEntryRecord& record, uint64_t value) {
+                                            return record.centralOffset < value;
+                                        });
+    if (found == m_records.end() || found->centralOffset != offset) return m_records.size();
+    return size_t(found - m_records.begin());
+}
+
+const ZipEntryRecord* CZipReader::findRecord(IArchiveFileObject* entry) const {
+    auto* zipEntry = dynamic_cast<CZipFileObject*>(entry);
+    if (!zipEntry) return nullptr;
+    const size_t index = indexOfOffset(zipEntry->getCentralOffset());
+    // Only this reader's own entry object, not one of another archive.
+    if (index == m_records.size() || m_entries->get(int(index)) != static_cast<IBase*>(entry)) return nullptr;
+    return &m_records[index];
 }
 
 int32_t CZipReader::open(const P<ISeekableInStream>& stream) {
@@ -113,6 +125,9 @@ int32_t CZipReader::open(const P<ISeekableInStream>& stream) {
 
     const String archiveText = stream->getURI() ? stream->getURI()->toString() : String(null);
     int64_t totalSize = 0;
+    // Entries of one archive mostly share a few times; each conversion from
+    // local time asks the time-zone rules.
+    std::unordered_map<uint32_t, int64_t> times;
     m_records.reserve(directory.entries.size());
     for (ZipEntryRecord& record : directory.entries) {
         if (record.name.empty() || isUnsafeEntryName(record.name) ||
@@ -125,21 +140,15 @@ int32_t CZipReader::open(const P<ISeekableInStream>& stream) {
             throw CArchiveException(String("Zip archive exceeds the size limits"));
         totalSize += int64_t(record.size);
 
-        char query[40];
-        std::snprintf(query, sizeof query, "offset=%" PRIu64, record.centralOffset);
-        P<IURI> uri = createObject<CURI>(__FILE__, __LINE__, String("zipfile"), String("/") + textOf(record.name),
-                                         String(null), String(null), String(null), String(query), archiveText);
-        const int64_t time = CDateTime::fromDosDateTime(int64_t(record.dosDateTime)).toTimeValue();
-        P<CZipFileObject> entry =
-            createObject<CZipFileObject>(__FILE__, __LINE__, uri, textOf(record.comment), int64_t(record.size),
-                                         int64_t(record.compressedSize), time);
-        const size_t index = m_records.size();
-        IArchiveFileObject* listed = entry.get();
-        m_entries->add(listed);
-        m_recordOf.emplace(listed, index);
-        m_byOffset.emplace(record.centralOffset, index);
-        m_paths.push_back(utf8Of(uri->getPath()));
-        m_byPath.emplace(m_paths.back(), index);
+        auto time = times.find(record.dosDateTime);
+        if (time == times.end()) {
+            const int64_t value = CDateTime::fromDosDateTime(int64_t(record.dosDateTime)).toTimeValue();
+            time = times.emplace(record.dosDateTime, value).first;
+        }
+        P<CZipFileObject> entry = createObject<CZipFileObject>(
+            __FILE__, __LINE__, record.path, record.centralOffset, archiveText, textOf(record.comment),
+            int64_t(record.size), int64_t(record.compressedSize), time->second);
+        m_entries->add(static_cast<IArchiveFileObject*>(entry.get()));
         m_records.push_back(std::move(record));
     }
     m_declaredCount = int64_t(directory.declaredCount);
@@ -168,11 +177,11 @@ P<IArchiveInStream> CZipReader::openEntry(const P<IURI>& uri) {
     const size_t cut = key.find("?offset=");
     if (cut != std::string::npos) key.resize(cut);
     uint64_t offset = 0;
-    const auto byOffset = offsetOf(*uri, offset) ? m_byOffset.find(offset) : m_byOffset.end();
-    size_t index;
-    if (byOffset != m_byOffset.end() && m_paths[byOffset->second] == key) {
-        index = byOffset->second;
-    } else {
+    size_t index = offsetOf(*uri, offset) ? indexOfOffset(offset) : m_records.size();
+    if (index == m_records.size() || m_records[index].path != key) {
+        if (m_byPath.empty()) {
+            for (size_t i = 0; i < m_records.size(); ++i) m_byPath.emplace(m_records[i].path, i);
+        }
         const auto byPath = m_byPath.find(key);
         if (byPath == m_byPath.end()) return nullptr;
         index = byPath->second;

@@ -99,6 +99,23 @@ bool readZip64EndRecord(ZipArchiveSource& source, EndRecord& end) {
     failLoading();
 }
 
+// "/" and the name, "." segments removed as composing the entry's URI
+// removes them ("a/./b" is "/a/b", "a/." is "/a/").
+std::string entryPathOf(const std::string& name) {
+    std::string path = "/";
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find('/', start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) {
+            if (segment != ".") path += segment;
+            return path;
+        }
+        if (segment != ".") path += segment + "/";
+        start = end + 1;
+    }
+}
+
 void logDamage(uint64_t index) {
     getLogManager()->logWarning(String("peru.archive.zip.CZipReader"),
                                 String("Damaged zip central directory; listing ends before entry ") +
@@ -162,6 +179,7 @@ bool readEntry(const std::vector<uint8_t>& directory, size_t& position, ZipEntry
     const std::string extraField(reinterpret_cast<const char*>(extra), extraLength);
     if (!applyZip64Field(extra, extraLength, entry, get16(header + 34) == MAX16)) return false;
     entry.name = decodeEntryName(entry.storedName, entry.flags, extraField);
+    entry.path = entryPathOf(entry.name);
     entry.comment = decodeEntryComment(
         std::string(reinterpret_cast<const char*>(extra + extraLength), commentLength), entry.flags);
     position += CENTRAL_SIZE + nameLength + extraLength + commentLength;

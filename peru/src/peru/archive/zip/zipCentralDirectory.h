@@ -15,6 +15,7 @@ namespace peru::archive::zip {
 struct ZipEntryRecord {
     std::string storedName; // the name's bytes as stored
     std::string name;       // decoded, UTF-8
+    std::string path;       // of its URI: "/" and the name without "." segments
     std::string comment;    // decoded, UTF-8
     uint64_t centralOffset = 0;
     uint64_t localOffset = 0;

@@ -50,7 +50,22 @@ const char* methodName(uint16_t method) {
 
 } // namespace
 
-ZipEntryDecoder::ZipEntryDecoder(ZipArchiveSource& source, const ZipEntryRecord& entry)
+ZipInflater::ZipInflater() : m_stream(std::make_unique<z_stream>()) {}
+
+ZipInflater::~ZipInflater() {
+    if (m_initialized) inflateEnd(m_stream.get());
+}
+
+bool ZipInflater::restart() {
+    m_stream->next_in = nullptr;
+    m_stream->avail_in = 0;
+    if (m_initialized) return inflateReset(m_stream.get()) == Z_OK;
+    // Raw deflate data, without the zlib header.
+    m_initialized = inflateInit2(m_stream.get(), -MAX_WBITS) == Z_OK;
+    return m_initialized;
+}
+
+ZipEntryDecoder::ZipEntryDecoder(ZipArchiveSource& source, const ZipEntryRecord& entry, ZipInflater& inflater)
     : m_source(source), m_entry(entry) {
     if ((entry.flags & FLAG_ENCRYPTED) != 0) throw CArchiveException(String("Zip entry is encrypted"));
     if (entry.method != METHOD_STORED && entry.method != METHOD_DEFLATED) refuseMethod(entry.method);
@@ -63,16 +78,8 @@ ZipEntryDecoder::ZipEntryDecoder(ZipArchiveSource& source, const ZipEntryRecord&
     if (m_dataOffset > source.size() || entry.compressedSize > source.size() - m_dataOffset)
         throw CArchiveException(String("Error creating stream from entry"));
     if (entry.method != METHOD_DEFLATED) return;
-    m_inflater = std::make_unique<z_stream>();
-    // Raw deflate data, without the zlib header.
-    if (inflateInit2(m_inflater.get(), -MAX_WBITS) != Z_OK) {
-        m_inflater.reset();
-        throw CArchiveException(String("Error creating stream from entry"));
-    }
-}
-
-ZipEntryDecoder::~ZipEntryDecoder() {
-    if (m_inflater) inflateEnd(m_inflater.get());
+    if (!inflater.restart()) throw CArchiveException(String("Error creating stream from entry"));
+    m_inflater = &inflater;
 }
 
 bool ZipEntryDecoder::atEnd() const {
@@ -114,12 +121,14 @@ int32_t ZipEntryDecoder::readStored(uint8_t* destination, size_t count) {
 bool ZipEntryDecoder::fillInput() {
     const uint64_t left = m_entry.compressedSize - m_consumed;
     if (left == 0) return false;
-    m_input.resize(size_t(std::min<uint64_t>(left, INPUT_BUFFER_SIZE)));
-    const size_t got = m_source.readAt(m_dataOffset + m_consumed, m_input.data(), m_input.size());
+    std::vector<uint8_t>& input = m_inflater->input();
+    if (input.size() < INPUT_BUFFER_SIZE) input.resize(INPUT_BUFFER_SIZE);
+    const size_t wanted = size_t(std::min<uint64_t>(left, INPUT_BUFFER_SIZE));
+    const size_t got = m_source.readAt(m_dataOffset + m_consumed, input.data(), wanted);
     if (got == 0) return false;
     m_consumed += got;
-    m_inflater->next_in = m_input.data();
-    m_inflater->avail_in = uInt(got);
+    m_inflater->stream().next_in = input.data();
+    m_inflater->stream().avail_in = uInt(got);
     return true;
 }
 
@@ -128,7 +137,7 @@ int32_t ZipEntryDecoder::inflateSome(uint8_t* destination, size_t count) {
         m_endedEarly = true;
         return 0;
     }
-    z_stream& stream = *m_inflater;
+    z_stream& stream = m_inflater->stream();
     stream.next_out = destination;
     stream.avail_out = uInt(count);
     for (;;) {

@@ -13,12 +13,32 @@ struct z_stream_s;
 
 namespace peru::archive::zip {
 
+// The inflater and input buffer of a reader's current entry, kept from entry
+// to entry so that each one does not allocate them anew.
+class ZipInflater {
+public:
+    ZipInflater();
+    ~ZipInflater();
+    ZipInflater(const ZipInflater&) = delete;
+    ZipInflater& operator=(const ZipInflater&) = delete;
+
+    // Ready for a new raw deflate stream; false when zlib has no memory.
+    bool restart();
+    z_stream_s& stream() { return *m_stream; }
+    std::vector<uint8_t>& input() { return m_input; }
+
+private:
+    std::unique_ptr<z_stream_s> m_stream;
+    bool m_initialized = false;
+    std::vector<uint8_t> m_input;
+};
+
 class ZipEntryDecoder {
 public:
     // CArchiveException for an encrypted entry, a method other than stored
     // and deflated (named), and a local header or data outside the archive.
-    ZipEntryDecoder(ZipArchiveSource& source, const ZipEntryRecord& entry);
-    ~ZipEntryDecoder();
+    // The inflater is the entry's alone until another decoder takes it.
+    ZipEntryDecoder(ZipArchiveSource& source, const ZipEntryRecord& entry, ZipInflater& inflater);
     ZipEntryDecoder(const ZipEntryDecoder&) = delete;
     ZipEntryDecoder& operator=(const ZipEntryDecoder&) = delete;
 
@@ -46,8 +66,7 @@ private:
     int32_t m_error = 0;
     bool m_endedEarly = false;
     bool m_inflateDone = false; // the deflate stream has ended
-    std::unique_ptr<z_stream_s> m_inflater;
-    std::vector<uint8_t> m_input;
+    ZipInflater* m_inflater = nullptr; // for deflated entries
 };
 
 } // namespace peru::archive::zip
