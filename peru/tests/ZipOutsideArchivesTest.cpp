@@ -121,8 +121,8 @@ public:
 class ZipOutsideArchivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(0, std::system("command -v zip >/dev/null && command -v unzip >/dev/null"))
-            << "Info-ZIP zip and unzip are needed (scripts/setup.sh installs them)";
+        ASSERT_EQ(0, std::system("command -v zip unzip bsdtar 7z >/dev/null"))
+            << "Info-ZIP zip and unzip, bsdtar and 7z are needed (scripts/setup.sh installs them)";
     }
 
     // Runs a Python zipfile script with the archive path as sys.argv[1];
@@ -155,6 +155,13 @@ protected:
     // zip with the options over them, run inside that folder.
     std::string infoZipArchive(const std::string& name, const std::string& options,
                                const std::vector<std::pair<std::string, std::string>>& files) {
+        return toolArchive(name, "zip -q " + options, files);
+    }
+
+    // The same with any tool: the command, the archive's path and the names
+    // of the files.
+    std::string toolArchive(const std::string& name, const std::string& command,
+                            const std::vector<std::pair<std::string, std::string>>& files) {
         const std::string work = folder.file("work-" + name);
         std::filesystem::create_directories(work);
         std::string names;
@@ -164,7 +171,7 @@ protected:
             names += " " + quoted(file);
         }
         const std::string path = folder.file(name);
-        EXPECT_EQ(0, std::system(("cd " + quoted(work) + " && zip -q " + options + " " + quoted(path) + names).c_str()));
+        EXPECT_EQ(0, std::system(("cd " + quoted(work) + " && " + command + " " + quoted(path) + names).c_str()));
         return path;
     }
 
@@ -218,16 +225,113 @@ TEST_F(ZipOutsideArchivesTest, StoredAndDeflatedEntriesReadAsUnzipReadsThem) {
 // Methods other than stored and deflated are refused by name before any
 // byte, instead of handing out the compressed bytes.
 TEST_F(ZipOutsideArchivesTest, UnsupportedMethodsAreRefusedByName) {
-    const std::string archive = infoZipArchive("bzip2.zip", "-Z bzip2", {{"b.txt", std::string(5000, 'b')}});
-    P<CZipReader> reader = readerOfFile(archive);
-    ASSERT_EQ(1, reader->getCount());
-    try {
-        reader->openEntry(entriesOf(*reader)[0]->getURI());
-        FAIL() << "a bzip2 entry was opened";
-    } catch (const CArchiveException& error) {
-        EXPECT_EQ("Zip entry uses the unsupported compression method 12 (bzip2)", zipUtf8(error.getMessage()));
-        EXPECT_EQ("peru.archive.zip.exception", zipUtf8(error.getTitle()));
+    const struct {
+        const char* archive;
+        const char* command;
+        const char* method;
+    } cases[] = {
+        {"bzip2.zip", "zip -q -Z bzip2", "12 (bzip2)"},
+        {"deflate64.zip", "7z a -tzip -bso0 -bsp0 -mm=Deflate64", "9 (deflate64)"},
+        {"lzma.zip", "7z a -tzip -bso0 -bsp0 -mm=LZMA", "14 (lzma)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string archive = toolArchive(c.archive, c.command, {{"b.txt", std::string(5000, 'b')}});
+        P<CZipReader> reader = readerOfFile(archive);
+        ASSERT_EQ(1, reader->getCount());
+        try {
+            reader->openEntry(entriesOf(*reader)[0]->getURI());
+            ADD_FAILURE() << "the entry was opened";
+        } catch (const CArchiveException& error) {
+            EXPECT_EQ(std::string("Zip entry uses the unsupported compression method ") + c.method,
+                      zipUtf8(error.getMessage()));
+            EXPECT_EQ("peru.archive.zip.exception", zipUtf8(error.getTitle()));
+        }
     }
+}
+
+// Archives of bsdtar (its data descriptors after the data) and 7-Zip,
+// deflated and stored, read as unzip reads them.
+TEST_F(ZipOutsideArchivesTest, ArchivesOfBsdtarAnd7ZipReadAsUnzipReadsThem) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "row " + std::to_string(i) + "\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"text.txt", text}, {"empty.txt", ""}, {"dir/inner.bin", std::string(70000, '\x7f')}, {"caf\xC3\xA9.txt", "named"}};
+    const struct {
+        const char* archive;
+        const char* command;
+    } cases[] = {
+        {"bsdtar.zip", "bsdtar --format zip -cf"},
+        {"bsdtar-stored.zip", "bsdtar --format zip --options zip:compression=store -cf"},
+        {"7z.zip", "7z a -tzip -bso0 -bsp0"},
+        {"7z-stored.zip", "7z a -tzip -bso0 -bsp0 -mx=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string archive = toolArchive(c.archive, c.command, files);
+        P<CZipReader> reader = readerOfFile(archive);
+        EXPECT_EQ(unzipListing(archive), ourListing(*reader));
+        EXPECT_EQ(4, reader->getCount());
+        expectSameDataAsUnzip(archive, *reader);
+    }
+}
+
+// The writer's archives, read entry by entry by unzip, bsdtar and 7-Zip,
+// give back every name and every byte written.
+TEST_F(ZipOutsideArchivesTest, IndependentToolsReadOurArchives) {
+    std::string random(70000, '\0');
+    uint32_t state = 7;
+    for (char& byte : random) byte = char((state = state * 1103515245u + 12345u) >> 24);
+    const std::vector<ZipFixtureEntry> entries = {
+        {"readme.txt", "hello zip", "a comment"},
+        {"docs/", "", ""},
+        {"docs/deep/note.txt", std::string(5000, 'n'), ""},
+        {"empty.bin", "", ""},
+        {"random.bin", random, ""},
+        {"caf\xC3\xA9/\xE2\x82\xAC-\xE6\x97\xA5\xE6\x9C\xAC.txt", "unicode", ""},
+    };
+    const std::string archive = folder.file("ours.zip");
+    writeFile(archive, buildZip(entries));
+    // Commands with %A for the archive and %N for an entry's name.
+    const struct {
+        const char* tool;
+        const char* test;     // exit code 0 when every entry checks
+        const char* names;    // one a line, in archive order, folders with "/"
+        const char* extract;  // the bytes of one entry
+    } tools[] = {
+        {"unzip", "unzip -tqq %A", "unzip -Z1 %A", "unzip -p %A %N"},
+        {"bsdtar", "bsdtar -tf %A >/dev/null", "bsdtar -tf %A", "bsdtar -xOf %A %N"},
+        {"7z", "7z t -bso0 -bsp0 %A",
+         "7z l -ba -slt %A | awk '/^Path = /{p=substr($0,8)} /^Folder = /{print p ($3==\"+\" ? \"/\" : \"\")}'",
+         "7z x -so -bsp0 %A %N"},
+    };
+    const auto command = [&](std::string text, const std::string& name) {
+        text.replace(text.find("%A"), 2, quoted(archive));
+        if (const size_t at = text.find("%N"); at != std::string::npos) text.replace(at, 2, quoted(name));
+        return text;
+    };
+    std::string expectedNames;
+    for (const ZipFixtureEntry& entry : entries) expectedNames += entry.name + "\n";
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        EXPECT_EQ(0, std::system(command(t.test, "").c_str()));
+        EXPECT_EQ(expectedNames, outputOf(command(t.names, "")));
+        for (const ZipFixtureEntry& entry : entries) {
+            if (entry.name.back() == '/') continue;
+            SCOPED_TRACE(entry.name);
+            EXPECT_EQ(entry.data, outputOf(command(t.extract, entry.name)));
+        }
+    }
+    // Extracted, the files can be read and the folders entered (the umask
+    // may take away more than the stored modes do).
+    const std::string extracted = folder.file("extracted");
+    ASSERT_EQ(0, std::system(("unzip -qd " + quoted(extracted) + " " + quoted(archive)).c_str()));
+    using std::filesystem::perms;
+    const perms file = std::filesystem::status(extracted + "/docs/deep/note.txt").permissions();
+    const perms folderModes = std::filesystem::status(extracted + "/docs").permissions();
+    EXPECT_EQ(perms::owner_read | perms::owner_write, file & perms::owner_all);
+    EXPECT_EQ(perms::none, file & (perms::owner_exec | perms::group_write | perms::others_write));
+    EXPECT_EQ(perms::owner_all, folderModes & perms::owner_all);
 }
 
 // Zip64 archives of Info-ZIP keep their sizes in the zip64 extra fields.

@@ -141,11 +141,9 @@ int32_t ZipEntryDecoder::inflateSome(uint8_t* destination, size_t count) {
     stream.next_out = destination;
     stream.avail_out = uInt(count);
     for (;;) {
-        if (stream.avail_in == 0 && !fillInput()) {
-            // The compressed data ended in the middle of the deflate stream.
-            const size_t produced = count - stream.avail_out;
-            return produced > 0 ? int32_t(produced) : Z_DATA_ERROR;
-        }
+        // With all compressed bytes taken in, the inflater may still hold
+        // output (the rest of a long match), so it is asked once more.
+        const bool input = stream.avail_in > 0 || fillInput();
         const int result = inflate(&stream, Z_NO_FLUSH);
         const size_t produced = count - stream.avail_out;
         if (result == Z_STREAM_END) {
@@ -155,6 +153,9 @@ int32_t ZipEntryDecoder::inflateSome(uint8_t* destination, size_t count) {
         }
         if (result != Z_OK && result != Z_BUF_ERROR) return result == Z_NEED_DICT ? Z_DATA_ERROR : result;
         if (produced > 0) return int32_t(produced);
+        // Nothing more came out: the compressed data ended in the middle of
+        // the deflate stream.
+        if (!input) return Z_DATA_ERROR;
     }
 }
 
