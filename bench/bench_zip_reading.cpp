@@ -3,7 +3,8 @@
 // of 1,000 and 10,000 tiny files (the time per entry shows whether reading
 // grows linearly with the number of entries) and one of a single 200 MB
 // file. The ratio of the two times is printed as peru_vs_unzip (below 1:
-// faster than unzip; unzip's time includes starting the program). Entries
+// faster than unzip; unzip's time includes starting the program), in wall
+// time and in CPU time (peru_vs_unzip_cpu, steadier on a busy machine). Entries
 // are opened from their entry objects; the ByURI runs open them through
 // their "zipfile" URIs instead.
 
@@ -11,10 +12,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +128,16 @@ int64_t readWithPeru(const std::string& path, bool byURI, int64_t& entries) {
     return bytes;
 }
 
-bool readWithUnzip(const std::string& path) {
+// The CPU time of this process so far, in seconds.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Runs unzip -p on the archive; false when it fails. cpuSeconds: the user
+// and system time it took.
+bool readWithUnzip(const std::string& path, double& cpuSeconds) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -138,7 +150,10 @@ bool readWithUnzip(const std::string& path) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -155,25 +170,34 @@ void zipReading(benchmark::State& state, const std::string& kind, bool byURI) {
     int64_t bytes = 0;
     int64_t entries = 0;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processSeconds();
     for (auto _ : state) bytes += readWithPeru(path, byURI, entries);
     const double peruSeconds = secondsSince(start) / double(state.iterations());
+    const double peruCpuSeconds = (processSeconds() - cpuStart) / double(state.iterations());
     state.SetBytesProcessed(bytes);
 
     // The best of a few runs, as the benchmark's own mean has warm caches too.
     double unzipSeconds = 0;
+    double unzipCpuSeconds = 0;
     for (int run = 0; run < 3; ++run) {
         const auto unzipStart = std::chrono::steady_clock::now();
-        if (!readWithUnzip(path)) {
+        double cpuSeconds = 0;
+        if (!readWithUnzip(path, cpuSeconds)) {
             state.SkipWithError("unzip failed");
             return;
         }
         const double seconds = secondsSince(unzipStart);
         if (run == 0 || seconds < unzipSeconds) unzipSeconds = seconds;
+        if (run == 0 || cpuSeconds < unzipCpuSeconds) unzipCpuSeconds = cpuSeconds;
     }
     state.counters["entries"] = double(entries);
     state.counters["us_per_entry"] = peruSeconds * 1e6 / double(entries);
     state.counters["unzip_ms"] = unzipSeconds * 1e3;
     state.counters["peru_vs_unzip"] = peruSeconds / unzipSeconds;
+    // The same in CPU time, which a busy machine disturbs less.
+    state.counters["cpu_us_per_entry"] = peruCpuSeconds * 1e6 / double(entries);
+    state.counters["unzip_cpu_ms"] = unzipCpuSeconds * 1e3;
+    state.counters["peru_vs_unzip_cpu"] = peruCpuSeconds / unzipCpuSeconds;
 }
 
 BENCHMARK_CAPTURE(zipReading, tiny1000, std::string("tiny1000"), false)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -40,7 +40,7 @@ public:
 
 private:
     P<IURI> m_uri; // made by getURI
-    String m_path;
+    std::string m_path;
     String m_archive;
     uint64_t m_centralOffset;
     String m_name;

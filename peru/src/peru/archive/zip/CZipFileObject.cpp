@@ -18,7 +18,7 @@ String textOf(const std::string& utf8) { return stringFromUTF8(utf8.data(), int(
 
 CZipFileObject::CZipFileObject(const std::string& path, uint64_t centralOffset, const String& archive,
                                const String& comment, int64_t size, int64_t compressedSize, int64_t timeMicros)
-    : m_path(textOf(path)),
+    : m_path(path),
       m_archive(archive),
       m_centralOffset(centralOffset),
       m_name(textOf(archiveEntryNameOfPath(path))),
@@ -32,7 +32,7 @@ P<IURI> CZipFileObject::getURI() {
     if (m_uri) return m_uri;
     char query[40];
     std::snprintf(query, sizeof query, "offset=%" PRIu64, m_centralOffset);
-    m_uri = createObject<CURI>(__FILE__, __LINE__, String("zipfile"), m_path, String(null), String(null),
+    m_uri = createObject<CURI>(__FILE__, __LINE__, String("zipfile"), textOf(m_path), String(null), String(null),
                                String(null), String(query), m_archive);
     return m_uri;
 }

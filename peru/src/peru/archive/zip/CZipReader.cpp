@@ -1,6 +1,7 @@
 #include "peru/archive/zip/CZipReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -122,6 +123,9 @@ int32_t CZipReader::open(const P<ISeekableInStream>& stream) {
     m_stream = stream;
     m_source = std::make_unique<ZipArchiveSource>(*stream);
     ZipCentralDirectory directory = readZipCentralDirectory(*m_source);
+    // Grown in one step: the list grows by a fixed step, which for tens of
+    // thousands of entries would copy it again and again.
+    m_entries = createObject<CArray>(__FILE__, __LINE__, int(std::min<size_t>(directory.entries.size(), INT32_MAX)));
 
     const String archiveText = stream->getURI() ? stream->getURI()->toString() : String(null);
     int64_t totalSize = 0;
