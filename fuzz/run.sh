@@ -16,5 +16,8 @@ cmake --build "$build" --target $targets
 for target in $targets; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus"
+    # Inputs that once found a fault (fuzz/seeds/<target>) start every run.
+    set --
+    [ -d "$root/fuzz/seeds/$target" ] && set -- "$root/fuzz/seeds/$target"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" "$@"
 done

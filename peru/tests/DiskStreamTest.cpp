@@ -85,6 +85,7 @@ std::vector<uint8_t> readAll(IStreamBase* stream) {
 
 struct DiskInStreamTraits {
     static constexpr bool checksClosed = true;
+    static constexpr bool skipsPastTheEnd = true;
     static P<IInStream> makeInput(const std::vector<uint8_t>& bytes) {
         const std::string path = contractFolder().newFile();
         writeFile(path, bytes);
@@ -104,6 +105,7 @@ struct DiskInStreamTraits {
 
 struct DiskIOStreamTraits {
     static constexpr bool checksClosed = true;
+    static constexpr bool skipsPastTheEnd = true;
     static P<IInStream> makeInput(const std::vector<uint8_t>& bytes) {
         const std::string path = contractFolder().newFile();
         writeFile(path, bytes);
@@ -513,6 +515,7 @@ TEST_F(DiskStreamTest, SeeksAndSkipsMoveThePosition) {
         {"skip", [&] { stream->skip(10); }, 15},
         {"past the end", [&] { stream->seekFromBegin(120); }, 120},
         {"skipSome past the end", [&] { EXPECT_EQ(0, stream->skipSome(5)); }, 120},
+        {"skip 10 with 4 left", [&] { stream->seekFromBegin(96); stream->skip(10); }, 106},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -520,6 +523,8 @@ TEST_F(DiskStreamTest, SeeksAndSkipsMoveThePosition) {
         EXPECT_EQ(step.position, stream->getPosition());
     }
     EXPECT_TRUE(stream->isEndOfStream());
+    uint8_t byte = 0;
+    EXPECT_EQ(0, stream->readSome(&byte, 1));
     stream->seekFromBegin(10);
     EXPECT_THROW(stream->seekRelative(-11), CError);
     EXPECT_THROW(stream->seekFromBegin(-1), CError);

@@ -1,27 +1,32 @@
-// The system object's file and folder operations on "file" URIs, on a small
-// tree in a temporary folder.
+// The system object's file and folder operations: "file" URIs on a small
+// tree in a temporary folder, other URIs through the file-system manager.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 #include <win32/winerror.h>
 
 #include "peru/CFileError.h"
 #include "peru/CFileNotFoundError.h"
+#include "peru/CMethodNotImplementedError.h"
 #include "peru/CURI.h"
-#include "peru/CURITypeNotSupportedError.h"
 #include "peru/ICopyFileProgessListener.h"
+#include "peru/IFileSystemManager.h"
 #include "peru/IFileTimes.h"
 #include "peru/ISystem.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
 #include "peru/win32/win32Errors.h"
+#include "environmentTestSupport.h"
+#include "fakeFileSystemTestSupport.h"
 #include "tempFolderTestSupport.h"
 
 namespace peru::win32 {
@@ -42,11 +47,15 @@ P<IURI> uriOf(const std::string& text) {
 
 class RecordingListener : public CObject, public virtual ICopyFileProgessListener {
 public:
+    explicit RecordingListener(bool goOn = true) : m_goOn(goOn) {}
     bool onProgress(int64_t done, int64_t total) override {
         calls.emplace_back(done, total);
-        return true;
+        return m_goOn;
     }
     std::vector<std::pair<int64_t, int64_t>> calls;
+
+private:
+    bool m_goOn;
 };
 
 class SystemFileOperationsTest : public ::testing::Test {
@@ -87,7 +96,7 @@ TEST_F(SystemFileOperationsTest, fileSizes) {
     writeFile(folder.file("five.bin"), "12345");
     EXPECT_EQ(system->getFileSize(file("five.bin")), 5);
     EXPECT_THROW(system->getFileSize(file("missing.bin")), CFileNotFoundError);
-    EXPECT_THROW(system->getFileSize(uriOf("registry:HKEY_CURRENT_USER/x")), CURITypeNotSupportedError);
+    EXPECT_THROW(system->getFileSize(uriOf("registry:HKEY_CURRENT_USER/x")), CFileNotFoundError);
 }
 
 TEST_F(SystemFileOperationsTest, createFoldersMakesEveryMissingLevel) {
@@ -99,8 +108,25 @@ TEST_F(SystemFileOperationsTest, createFoldersMakesEveryMissingLevel) {
 
     writeFile(folder.file("plain"), "x");
     EXPECT_THROW(system->createFolder(folderURI("plain"), true), CFileError);
-    system->createFolder(folderURI("plain"), false);
     EXPECT_THROW(system->createFolder(folderURI("none/x"), false), CFileError);
+}
+
+TEST_F(SystemFileOperationsTest, aFileStandsInTheWayOfAFolder) {
+    writeFile(folder.file("plain"), "x");
+    const std::string isFile = "Error creating folder '" + utf8(system->uriToPath(folderURI("plain"), false)) +
+                               "' - the URI specified is not a folder.";
+    for (const bool failIfExists : {false, true}) {
+        SCOPED_TRACE(failIfExists);
+        try {
+            system->createFolder(folderURI("plain"), failIfExists);
+            FAIL() << "a file was taken for a folder";
+        } catch (const CFileError& error) {
+            EXPECT_EQ(utf8(error.getMessage()), isFile);
+        }
+        EXPECT_THROW(system->createFolders(folderURI("plain/below/deeper"), failIfExists), CFileError);
+    }
+    EXPECT_EQ(readFile(folder.file("plain")), "x");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(SystemFileOperationsTest, movingAFileNeverSilentlyReplacesTheTarget) {
@@ -162,6 +188,135 @@ TEST_F(SystemFileOperationsTest, copies) {
                                                 folder.file("c.txt") + "' (" +
                                                 utf8(getSystemErrorText(ERROR_FILE_NOT_FOUND)) + ").");
     }
+}
+
+TEST_F(SystemFileOperationsTest, aCopyTheListenerStopsEndsQuietly) {
+    writeFile(folder.file("big.bin"), std::string(3 << 20, 'b'));
+    writeFile(folder.file("old.bin"), "old");
+    for (const char* target : {"old.bin", "new.bin"}) {
+        SCOPED_TRACE(target);
+        const P<RecordingListener> stopper = createObject<RecordingListener>(__FILE__, __LINE__, false);
+        EXPECT_NO_THROW(system->copyFile(file("big.bin"), file(target), true, stopper));
+        EXPECT_EQ(stopper->calls.size(), 1u);
+    }
+    EXPECT_EQ(readFile(folder.file("old.bin")), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.bin", "old.bin"}));
+}
+
+TEST_F(SystemFileOperationsTest, recycledItemsGoToTheTrashAndComeBack) {
+    test::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", folder.file("data"));
+    fs::create_directories(folder.file("work/sub"));
+    writeFile(folder.file("work/note.txt"), "note");
+    writeFile(folder.file("work/sub/inner.txt"), "inner");
+    EXPECT_TRUE(system->recycleFile(file("work/note.txt")));
+    EXPECT_TRUE(system->recycleFolder(folderURI("work/sub")));
+    EXPECT_FALSE(system->recycleFile(file("work/missing.txt")));
+    EXPECT_FALSE(fs::exists(folder.file("work/note.txt")));
+    EXPECT_FALSE(fs::exists(folder.file("work/sub")));
+
+    // The shell's Trash folder lists them, each with its original path.
+    const P<IFileSystemManager>& manager = getFileSystemManager();
+    P<IFileObjectCursor> trash = manager->createCursor(uriOf("shellid:/1f04/"), String(""));
+    P<IFileObjectCursor> trashed;
+    while (trash->next()) {
+        if (utf8(trash->getName()) == "files") trashed = trash->createSubCursor();
+    }
+    ASSERT_TRUE(trashed);
+    std::vector<std::string> names;
+    while (trashed->next()) names.push_back(utf8(trashed->getName()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"note.txt", "sub"}));
+    EXPECT_NE(readFile(folder.file("data/Trash/info/note.txt.trashinfo")).find("\nPath=" + folder.file("work/note.txt") + "\n"),
+              std::string::npos);
+    EXPECT_NE(readFile(folder.file("data/Trash/info/sub.trashinfo")).find("\nPath=" + folder.file("work/sub") + "\n"),
+              std::string::npos);
+
+    system->moveFile(file("data/Trash/files/note.txt"), file("work/note.txt"), false);
+    system->moveFolder(folderURI("data/Trash/files/sub"), folderURI("work/sub"), false);
+    EXPECT_EQ(readFile(folder.file("work/note.txt")), "note");
+    EXPECT_EQ(readFile(folder.file("work/sub/inner.txt")), "inner");
+}
+
+// A file system of its own scheme, registered with the process-wide manager
+// for the test, that records the undoable flag of deletions too.
+class CRecordingFileSystem : public test::CFakeFileSystem {
+public:
+    explicit CRecordingFileSystem(std::vector<std::string>* log)
+        : CFakeFileSystem("rec", "rec", log), m_log(log) {}
+    bool deleteFile(const P<IURI>& uri, bool undoable) override {
+        m_log->push_back(undoable ? "undoable" : "final");
+        return CFakeFileSystem::deleteFile(uri, undoable);
+    }
+    bool deleteFolder(const P<IURI>& uri, bool undoable) override {
+        m_log->push_back(undoable ? "undoable" : "final");
+        return CFakeFileSystem::deleteFolder(uri, undoable);
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+class OtherSchemesTest : public SystemFileOperationsTest {
+protected:
+    OtherSchemesTest() {
+        fileSystem->copies = true;
+        getFileSystemManager()->addFileSystem(fileSystem);
+    }
+    ~OtherSchemesTest() override { getFileSystemManager()->removeFileSystem(fileSystem.get()); }
+
+    P<IURI> rec(const std::string& name) { return uriOf("rec://" + folder.file(name)); }
+    // The log since the last call.
+    std::vector<std::string> calls() { return std::exchange(log, {}); }
+
+    std::vector<std::string> log;
+    P<CRecordingFileSystem> fileSystem = createObject<CRecordingFileSystem>(__FILE__, __LINE__, &log);
+};
+
+TEST_F(OtherSchemesTest, queriesAskTheFileSystemManager) {
+    writeFile(folder.file("f.txt"), "12345");
+    fs::create_directory(folder.file("sub"));
+    EXPECT_TRUE(system->exists(rec("f.txt")));
+    EXPECT_FALSE(system->exists(rec("missing.txt")));
+    EXPECT_TRUE(system->isFolder(rec("sub/")));
+    EXPECT_FALSE(system->isFolder(rec("f.txt")));
+    EXPECT_EQ(system->getFileSize(rec("f.txt")), 5);
+    EXPECT_THROW(system->getFileSize(rec("missing.txt")), CFileNotFoundError);
+    EXPECT_GT(system->createFileTimes(rec("f.txt"))->getLastWriteTimeMillis(), 0);
+    EXPECT_THROW(system->getFileInformation(rec("f.txt")), CMethodNotImplementedError);
+    EXPECT_FALSE(system->waitForExclusiveAccess(rec("f.txt"), 0, 0, true));
+
+    // The shell namespace of the disk file system answers too.
+    EXPECT_TRUE(system->exists(uriOf("shellid:/")));
+    EXPECT_TRUE(system->isFolder(uriOf("shellid:/")));
+}
+
+TEST_F(OtherSchemesTest, operationsAreHandedToTheFileSystemManager) {
+    writeFile(folder.file("a.txt"), "content");
+    system->copyFile(rec("a.txt"), rec("b.txt"), false);
+    EXPECT_EQ(readFile(folder.file("b.txt")), "content");
+    system->moveFile(rec("b.txt"), rec("c.txt"), false);
+    EXPECT_EQ(readFile(folder.file("c.txt")), "content");
+    EXPECT_FALSE(fs::exists(folder.file("b.txt")));
+    system->createFolders(rec("x/y/z/"), false);
+    EXPECT_TRUE(fs::is_directory(folder.file("x/y/z")));
+    writeFile(folder.file("x/y/z/f"), "f");
+    system->moveFolder(rec("x/"), rec("moved/"), false);
+    EXPECT_EQ(readFile(folder.file("moved/y/z/f")), "f");
+    calls();
+
+    EXPECT_TRUE(system->deleteFile(rec("a.txt")));
+    EXPECT_TRUE(system->recycleFile(rec("c.txt")));
+    EXPECT_FALSE(system->deleteFile(rec("a.txt")));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"final", "rec:deleteFile", "undoable", "rec:deleteFile", "final",
+                                                 "rec:deleteFile"}));
+    fs::create_directory(folder.file("e1"));
+    fs::create_directory(folder.file("e2"));
+    EXPECT_TRUE(system->deleteFolder(rec("e1/")));
+    EXPECT_TRUE(system->recycleFolder(rec("e2/")));
+    EXPECT_TRUE(system->deleteFolderTree(rec("moved/")));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"final", "rec:deleteFolder", "undoable", "rec:deleteFolder",
+                                                 "rec:deleteNonEmptyFolder"}));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
 
 TEST_F(SystemFileOperationsTest, deletions) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "peru/CError.h"
+#include "peru/CFileError.h"
 #include "peru/CFileNotFoundError.h"
 #include "peru/CInvalidArgError.h"
 #include "peru/CMemoryIOStream.h"
@@ -130,9 +131,15 @@ TEST_F(SystemTempFilesTest, uniqueFilesAreNewPrivateAndDistinct) {
     EXPECT_ANY_THROW(system->createUniqueFile(folderURI("a/b"), String("x"), String("")));
 }
 
-TEST_F(SystemTempFilesTest, aFileInPlaceOfTheFolderIsReportedAsMissing) {
+// Creating the folder first refuses the file that stands in its place.
+TEST_F(SystemTempFilesTest, aFileInPlaceOfTheFolderIsReportedAsNoFolder) {
     std::ofstream(folder.file("blocker")) << "x";
-    EXPECT_THROW(system->createUniqueFile(folderURI("blocker"), String("tmp"), String("")), CFileNotFoundError);
+    try {
+        system->createUniqueFile(folderURI("blocker"), String("tmp"), String(""));
+        FAIL() << "a file was taken for the folder";
+    } catch (const CFileError& error) {
+        EXPECT_NE(utf8(error.getMessage()).find("the URI specified is not a folder"), std::string::npos);
+    }
     EXPECT_THROW(system->createUniqueFolder(folderURI("blocker"), String("tmp"), String("")), CError);
 }
 

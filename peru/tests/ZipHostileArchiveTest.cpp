@@ -1,5 +1,6 @@
 // Damaged and hostile zip archives: clear archive errors, never a crash,
-// never a name that leaves the extraction folder, never an unbounded inflate.
+// never a listed name that leaves the extraction folder, never an unbounded
+// inflate.
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,18 @@ struct NameCase {
 
 class ZipEntryNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(ZipEntryNameTest, NamesLeavingTheFolderAreRefused) {
+// Such entries are left out of the listing; the rest of the archive stays.
+TEST_P(ZipEntryNameTest, NamesLeavingTheFolderAreLeftOut) {
     const NameCase& c = GetParam();
-    const std::string bytes = renamed(buildZip({{c.stored, "payload", ""}}), c.stored, c.hostile);
+    const std::string bytes =
+        renamed(buildZip({{c.stored, "payload", ""}, {"kept.txt", "kept", ""}}), c.stored, c.hostile);
     P<CZipReader> reader = createObject<CZipReader>(__FILE__, __LINE__);
-    if (!c.refused) {
-        EXPECT_EQ(1, reader->open(memoryStreamOf(bytes)));
-        return;
-    }
-    try {
-        reader->open(memoryStreamOf(bytes));
-        FAIL() << "accepted " << c.hostile;
-    } catch (const CArchiveException& error) {
-        EXPECT_NE(std::string::npos, messageOf(error).find("Unsafe entry in zip archive"));
-        EXPECT_EQ("peru.archive.zip.exception", zipUtf8(error.getTitle()));
-    }
+    EXPECT_EQ(2, reader->open(memoryStreamOf(bytes)));
+    EXPECT_EQ(c.refused ? 1 : 2, reader->getCount()) << c.hostile;
+    EXPECT_EQ(!c.refused, bool(reader->openEntry(entryURI(c.hostile)))) << c.hostile;
+    P<archive::IArchiveInStream> kept = reader->openEntry(entryURI("kept.txt"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ("kept", readAll(*kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,14 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"xdir/x", "\\dir/x", true}, NameCase{"a/xx", "a/..", true},
                       NameCase{"plain/file.txt", "plain/file.txt", false}));
 
-TEST(ZipHostileArchiveTest, SymbolicLinkEntryIsRefused) {
+TEST(ZipHostileArchiveTest, SymbolicLinkEntryIsLeftOut) {
     std::string bytes = buildZip({{"link", "/etc/passwd", ""}});
     const size_t central = centralHeaderAt(bytes);
     ASSERT_NE(std::string::npos, central);
     put16(bytes, central + 4, uint16_t(3u << 8 | 20u));
     put32(bytes, central + 38, uint32_t(0120777u) << 16);
     P<CZipReader> reader = createObject<CZipReader>(__FILE__, __LINE__);
-    EXPECT_THROW(reader->open(memoryStreamOf(bytes)), CArchiveException);
+    EXPECT_EQ(1, reader->open(memoryStreamOf(bytes)));
+    EXPECT_EQ(0, reader->getCount());
+    EXPECT_FALSE(reader->openEntry(entryURI("link")));
 }
 
 struct BrokenCase {
@@ -130,6 +130,44 @@ TEST(ZipHostileArchiveTest, DataBeyondTheDeclaredSizeIsNeverDelivered) {
     ASSERT_TRUE(stream);
     EXPECT_EQ(std::string(10, 'q'), readAll(*stream));
     EXPECT_THROW(stream->close(), CArchiveException);
+}
+
+// Data that ends before its declared size is damaged data: closing says so
+// instead of reporting a complete entry.
+TEST(ZipHostileArchiveTest, DataShorterThanDeclaredIsReportedWhenClosing) {
+    std::string bytes = buildZip({{"a.txt", "short data", ""}});
+    put32(bytes, localHeaderAt(bytes) + 22, 100u);
+    put32(bytes, centralHeaderAt(bytes) + 24, 100u);
+    P<CZipReader> reader = readerOf(bytes);
+    P<archive::IArchiveInStream> stream = reader->openEntry(entryURI("a.txt"));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ("short data", readAll(*stream));
+    EXPECT_TRUE(stream->isEndOfStream());
+    EXPECT_THROW(stream->close(), CArchiveException);
+}
+
+TEST(ZipHostileArchiveTest, EntriesOutsideTheArchiveAreRefusedWhenOpened) {
+    const std::string good = buildZip({{"a.txt", std::string(3000, 'a'), ""}, {"b.txt", "b", ""}});
+    const size_t central = centralHeaderAt(good);
+    std::string headerPastTheEnd = good;
+    put32(headerPastTheEnd, central + 42, uint32_t(good.size() + 10));
+    std::string dataPastTheEnd = good;
+    put32(dataPastTheEnd, central + 20, 1u << 20);
+    std::string notAHeader = good;
+    put32(notAHeader, central + 42, 1u);
+    for (const std::string& bytes : {headerPastTheEnd, dataPastTheEnd, notAHeader}) {
+        P<CZipReader> reader = readerOf(bytes);
+        EXPECT_EQ(2, reader->getCount());
+        try {
+            reader->openEntry(entryURI("a.txt"));
+            ADD_FAILURE() << "opened";
+        } catch (const CArchiveException& error) {
+            EXPECT_EQ("Error creating stream from entry", messageOf(error));
+        }
+        P<archive::IArchiveInStream> other = reader->openEntry(entryURI("b.txt"));
+        ASSERT_TRUE(other);
+        EXPECT_EQ("b", readAll(*other));
+    }
 }
 
 struct LimitCase {

@@ -124,12 +124,41 @@ TEST(ZipReaderTest, EnumerationAndLookups) {
     EXPECT_EQ("hello zip", readAll(*stream));
 }
 
-TEST(ZipReaderTest, LongNameIsListedButCannotBeOpened) {
+// Entries are opened by their place in the archive, so no name is too long.
+TEST(ZipReaderTest, LongNameIsListedAndOpens) {
     const std::string name(300, 'L');
     P<archive::zip::CZipReader> reader = readerOf(buildZip({{name, "data", ""}}));
     ASSERT_EQ(1, reader->getCount());
+    P<archive::IArchiveInStream> stream = reader->openEntry(entryAt(*reader, 0)->getURI());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ("data", readAll(*stream));
+}
+
+// "." segments go as the entry's URI drops them; the entry still opens by
+// its own URI and by the path of that URI.
+TEST(ZipReaderTest, DotSegmentsAreDroppedAsInTheEntryURI) {
+    const std::string bytes = renamed(renamed(buildZip({{"a/x/b.txt", "dotted", ""}, {"x/c/", "", ""}}), "a/x/b.txt",
+                                              "a/./b.txt"),
+                                      "x/c/", "./c/");
+    P<archive::zip::CZipReader> reader = readerOf(bytes);
+    ASSERT_EQ(2, reader->getCount());
+    EXPECT_EQ("/a/b.txt", zipUtf8(entryAt(*reader, 0)->getURI()->getPath()));
+    EXPECT_EQ("b.txt", zipUtf8(entryAt(*reader, 0)->getName()));
+    EXPECT_TRUE(entryAt(*reader, 1)->isFolder());
+    EXPECT_EQ("c", zipUtf8(entryAt(*reader, 1)->getName()));
+    for (const P<IURI>& uri : {entryAt(*reader, 0)->getURI(), entryURI("a/b.txt")}) {
+        P<archive::IArchiveInStream> stream = reader->openEntry(uri);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ("dotted", readAll(*stream));
+    }
+}
+
+TEST(ZipReaderTest, EntriesTheReaderDidNotListCannotBeOpened) {
+    P<archive::zip::CZipReader> reader = readerOf(buildZip({{"a.txt", "data", ""}}));
+    P<IArchiveFileObject> stranger =
+        createObject<archive::CArchiveFileObject>(__FILE__, __LINE__, *entryURI("a.txt"), String(""), -1);
     try {
-        reader->openEntry(entryAt(*reader, 0)->getURI());
+        createObject<archive::zip::CZipInStream>(__FILE__, __LINE__, stranger, reader);
         FAIL() << "opened";
     } catch (const CArchiveException& error) {
         EXPECT_EQ("Error locating file in zip archive", zipUtf8(error.getMessage()));

@@ -5,6 +5,8 @@
 //   static P<IOutStream> makeOutput();
 //   static std::vector<uint8_t> writtenBytes(IOutStream* stream);
 //   static constexpr bool checksClosed;  // operations after close throw
+//   static constexpr bool skipsPastTheEnd;  // optional: skip moves past the
+//       end without an error, as seekable disk streams do
 //
 //   INSTANTIATE_TYPED_TEST_SUITE_P(MyStream, StreamContractTest, MyTraits);
 
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "peru/CEndOfStreamError.h"
@@ -37,6 +40,12 @@ inline std::string contractText(const String& text) {
 
 template <class Traits>
 class StreamContractTest : public ::testing::Test {};
+
+template <class Traits, class = void>
+struct SkipsPastTheEnd : std::false_type {};
+template <class Traits>
+struct SkipsPastTheEnd<Traits, std::void_t<decltype(Traits::skipsPastTheEnd)>>
+    : std::bool_constant<Traits::skipsPastTheEnd> {};
 
 TYPED_TEST_SUITE_P(StreamContractTest);
 
@@ -107,7 +116,11 @@ TYPED_TEST_P(StreamContractTest, PartialReadsAndSkipsReturnWhatIsLeft) {
 
 TYPED_TEST_P(StreamContractTest, SkipPastTheEndThrowsAndEndsTheStream) {
     P<IInStream> stream = TypeParam::makeInput(contractBytes(4));
-    EXPECT_THROW(stream->skip(5), CEndOfStreamError);
+    if constexpr (SkipsPastTheEnd<TypeParam>::value) {
+        EXPECT_NO_THROW(stream->skip(5));
+    } else {
+        EXPECT_THROW(stream->skip(5), CEndOfStreamError);
+    }
     EXPECT_TRUE(stream->isEndOfStream());
 }
 

@@ -7,6 +7,7 @@
 #include "peru/stringConv.h"
 #include "peru/win32/CDiskIOStream.h"
 #include "peru/win32/CPathes.h"
+#include "peru/win32/win32Errors.h"
 #include "tempFolderTestSupport.h"
 
 using namespace peru;
@@ -76,6 +77,55 @@ TEST(DiskStreamShareModeTest, RefusedReplacementsLeaveTheHeldFileAlone) {
     EXPECT_EQ("held", peru::test::readFile(path));
     writer->close();
     EXPECT_EQ(std::vector<std::string>{}, folder.names());
+}
+
+std::string utf8Of(const String& text) {
+    return text->isNull() ? std::string() : static_cast<const char*>(toUTF8String(text).getData());
+}
+
+// A file being created is held by its name: the second writer is refused at
+// once (a writer that shares everything has no retries), and the first
+// writer's data is what lands on disk.
+TEST(DiskStreamShareModeTest, NewFileIsHeldByItsNameWhileItIsWritten) {
+    TempFolder folder;
+    const std::string path = folder.file("new.bin");
+    P<CDiskIOStream> first = openStream(path, CDiskIOStream::ShareExclusive, CDiskIOStream::CreateAlways, W);
+    first->write("first", 5);
+    for (int32_t openMode : {CDiskIOStream::CreateAlways, CDiskIOStream::OpenAlways}) {
+        SCOPED_TRACE(openMode);
+        try {
+            openStream(path, CDiskIOStream::ShareReadWrite, openMode, W);
+            FAIL() << "a second writer was admitted";
+        } catch (const CError& error) {
+            EXPECT_EQ(utf8Of(error.getMessage()), utf8Of(getSystemErrorText(32)));
+            EXPECT_FALSE(utf8Of(error.getMessage()).empty());
+        }
+    }
+    first->close();
+    EXPECT_EQ("first", peru::test::readFile(path));
+    EXPECT_EQ(std::vector<std::string>{"new.bin"}, folder.names());
+
+    // Closed, the name is free again, also for a reader of the new file.
+    P<CDiskIOStream> second = openStream(path, CDiskIOStream::ShareExclusive, CDiskIOStream::CreateAlways, W);
+    second->write("second", 6);
+    EXPECT_THROW(openStream(path, CDiskIOStream::ShareRead, CDiskIOStream::OpenExisting, R), CError);
+    second->close();
+    EXPECT_NO_THROW(openStream(path, CDiskIOStream::ShareRead, CDiskIOStream::OpenExisting, R)->close());
+    EXPECT_EQ("second", peru::test::readFile(path));
+}
+
+// Two readers of a new name may share it; a writer beside a sharing reader
+// may not.
+TEST(DiskStreamShareModeTest, NameLocksFollowTheShareModes) {
+    TempFolder folder;
+    const std::string path = folder.file("shared-new.bin");
+    P<CDiskIOStream> first = openStream(path, CDiskIOStream::ShareRead, CDiskIOStream::CreateAlways, R | W, false);
+    EXPECT_THROW(openStream(path, CDiskIOStream::ShareReadWrite, CDiskIOStream::CreateAlways, W), CError);
+    first->close();
+    P<CDiskIOStream> sharing =
+        openStream(path, CDiskIOStream::ShareReadWrite, CDiskIOStream::CreateAlways, W, false);
+    EXPECT_NO_THROW(openStream(path, CDiskIOStream::ShareReadWrite, CDiskIOStream::CreateAlways, W)->close());
+    sharing->close();
 }
 
 } // namespace

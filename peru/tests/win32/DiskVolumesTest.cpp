@@ -2,9 +2,14 @@
 
 #include <sys/statvfs.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+#include <win32/winuser.h>
 
 #include "peru/CError.h"
 #include "peru/CFileNotFoundError.h"
@@ -285,6 +290,16 @@ private:
     std::function<void()> m_changed;
 };
 
+// Volume events reach the listeners on the thread of the file system's
+// message window; the test's thread made it and dispatches its messages.
+void dispatchPostedMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 class CVolumeLog : public CObject, public virtual IFileSystemVolumeListener {
 public:
     void onVolumeAdded(IFileSystem *, const P<IURI> &volume) override {
@@ -314,6 +329,7 @@ TEST_P(VolumeEventsTest, MountChangesReachTheManagersListeners) {
     const P<CVolumeLog> log = createObject<CVolumeLog>(__FILE__, __LINE__);
     manager->addVolumeListener(log.get());
     table->change(GetParam().table);
+    dispatchPostedMessages();
     EXPECT_EQ(log->events, GetParam().events);
 }
 
@@ -359,10 +375,76 @@ TEST(VolumeEventsListenerTest, WatchingStartsWithTheFirstListenerOnly) {
     EXPECT_TRUE(table->watching());
     // The state when watching began is the starting point.
     table->change(BASE_TABLE);
+    dispatchPostedMessages();
     EXPECT_EQ(log->events, std::vector<std::string>{"added file:///media/disc/"});
     disk->removeVolumeListener(log.get());
     table->change("21 1 0:30 / / rw - overlay overlay rw\n");
+    dispatchPostedMessages();
     EXPECT_EQ(log->events.size(), 1u);
+}
+
+// A listener that calls the file system from another thread while it is
+// told of a volume, as a listener that waits for a worker would. The
+// workers are joined once no event is being delivered any more.
+class CCallingBackListener : public CObject, public virtual IFileSystemVolumeListener {
+public:
+    explicit CCallingBackListener(CFileSystem *disk) : m_disk(disk) {}
+    ~CCallingBackListener() override { joinWorkers(); }
+    void onVolumeAdded(IFileSystem *, const P<IURI> &) override { record(); }
+    void onVolumeRemoved(IFileSystem *, const P<IURI> &) override { record(); }
+    void joinWorkers() {
+        for (std::thread &worker : m_workers) worker.join();
+        m_workers.clear();
+    }
+
+    std::vector<std::thread::id> threads;
+    std::vector<bool> workerGotThrough;
+
+private:
+    void record() {
+        threads.push_back(std::this_thread::get_id());
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> finished = done->get_future();
+        CFileSystem *disk = m_disk;
+        m_workers.emplace_back([disk, done] {
+            const P<CVolumeLog> other = createObject<CVolumeLog>(__FILE__, __LINE__);
+            disk->addVolumeListener(other.get());
+            disk->removeVolumeListener(other.get());
+            done->set_value();
+        });
+        workerGotThrough.push_back(finished.wait_for(std::chrono::seconds(2)) == std::future_status::ready);
+    }
+
+    CFileSystem *m_disk;
+    std::vector<std::thread> m_workers;
+};
+
+TEST(VolumeEventsListenerTest, EventsReachTheMessageWindowsThreadWithoutTheLock) {
+    const P<CFakeMountTable> table = createObject<CFakeMountTable>(__FILE__, __LINE__, BASE_TABLE);
+    const P<CFileSystem> disk = createObject<CFileSystem>(__FILE__, __LINE__, table);
+    const P<CCallingBackListener> listener = createObject<CCallingBackListener>(__FILE__, __LINE__, disk.get());
+    disk->addVolumeListener(listener.get());
+    // The kernel's table changes on the watcher's thread.
+    std::thread([&] { table->change("21 1 0:30 / / rw - overlay overlay rw\n"); }).join();
+    EXPECT_TRUE(listener->threads.empty());
+    dispatchPostedMessages();
+    listener->joinWorkers();
+    EXPECT_EQ(listener->threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(listener->workerGotThrough, std::vector<bool>{true});
+    disk->removeVolumeListener(listener.get());
+}
+
+TEST(VolumeEventsListenerTest, EventsStillWaitingAreDroppedWithTheFileSystem) {
+    const P<CFakeMountTable> table = createObject<CFakeMountTable>(__FILE__, __LINE__, BASE_TABLE);
+    const P<CVolumeLog> log = createObject<CVolumeLog>(__FILE__, __LINE__);
+    {
+        const P<CFileSystem> disk = createObject<CFileSystem>(__FILE__, __LINE__, table);
+        disk->addVolumeListener(log.get());
+        table->change("21 1 0:30 / / rw - overlay overlay rw\n");
+    }
+    EXPECT_FALSE(table->watching());
+    dispatchPostedMessages();
+    EXPECT_TRUE(log->events.empty());
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 // (modes 1 and 3), works on the file itself.
 // Share modes are advisory locks that our own processes (and our own other
 // streams) respect: exclusive takes a write lock, shared reading a read lock.
+// A file written under a temporary name is locked by its name as well, so
+// two streams creating the same new file meet like two on an existing one.
 // A writer that meets a conflicting lock tries again for about 3 seconds.
 
 #include <cstdint>
@@ -74,7 +76,8 @@ public:
     void read(void* destination, int32_t count) override;
     int32_t readSome(void* destination, int32_t count) override;
     int32_t readImmediate(void* destination, int32_t count) override;
-    // Negative counts move backwards.
+    // Negative counts move backwards; past the end is no error (a following
+    // read answers the end of the stream).
     void skip(int32_t count) override;
     int32_t skipSome(int32_t count) override;
     int32_t skipImmediate(int32_t count) override;
@@ -96,9 +99,9 @@ public:
 private:
     // False when another stream's share mode stands in the way.
     bool open(int32_t shareMode, int32_t openMode, int32_t access);
-    // Takes the share mode's lock on lockFd and checks that no other stream
-    // refuses this access; false on a conflict.
-    static bool lockShared(int lockFd, int32_t shareMode, bool writes);
+    // Undoes an open that another stream's share mode refused, leaving the
+    // file as it was.
+    void abandonOpen();
     int openTemporary(int accessFlags);
     void checkOpen() const;
     void seek(int64_t offset, int whence);
@@ -110,6 +113,8 @@ private:
     P<IURI> m_uri;
     int m_fd = -1;
     int m_lockFd = -1;      // the replaced file's lock while a new file is written
+    int m_nameLockFd = -1;  // the name's lock while a new file is written
+    std::string m_nameLockPath;
     std::string m_path;     // the file's name for the system
     std::string m_tempPath; // the temporary name while a new file is written
     bool m_deleteOnClose;

@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "peru/CObject.h"
 #include "peru/IFileSystem.h"
@@ -13,13 +17,18 @@
 #include "peru/IPathes.h"
 #include "peru/P.h"
 #include "peru/TFrailArray.h"
+#include "peru/win32/CMessageWindow.h"
 #include "peru/win32/IMountTableSource.h"
 
 namespace peru::win32 {
 
 class CVolumeWatcher;
 
-class CFileSystem : public CObject, public virtual IFileSystem {
+// Volume events: a watcher thread follows the mount table from the first
+// volume listener on and posts what changed to a hidden message window made
+// on the thread of that first listener; the listeners hear of it there,
+// without the file system's lock, so they may call the file system again.
+class CFileSystem : public CObject, public virtual IFileSystem, public virtual CMessageWindow::IMessageListener {
 public:
     CFileSystem();
     // Volume events come from the given mount table instead of the kernel's.
@@ -57,19 +66,29 @@ public:
     bool createFolder(const P<IURI>& uri, bool failIfExists) override;
 
     // Reports a volume (a mount point path) that appeared or went away to
-    // the listeners, last added first; an empty path is ignored.
+    // the listeners, last added first, on the calling thread; an empty path
+    // is ignored. A listener removed meanwhile is not called.
     void reportVolume(const String& path, bool arrived);
+
+    // The message window's volume messages.
+    void onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool deleteLocalFile(const std::string& path);
     bool deleteLocalFolder(const std::string& path);
     bool deleteLocalTree(const std::string& path);
     bool deleteUndoable(const P<IURI>& uri);
-    // Under the lock: starts reporting mount changes once.
+    // Under the lock: makes the message window and starts reporting mount
+    // changes to it, once.
     void startVolumeWatcher();
+    // On the watcher's thread: keeps the change and wakes the window's thread.
+    void postVolume(const std::string& mountFolder, bool arrived);
 
-    P<IMutex> m_lock; // guards the listeners
+    P<IMutex> m_lock; // guards the listeners and the creation of the window
     TFrailArray<IFileSystemVolumeListener> m_listeners;
+    P<CMessageWindow> m_messageWindow;
+    std::mutex m_pendingMutex; // guards the volume changes not yet reported
+    std::deque<std::pair<std::string, bool>> m_pendingVolumes;
     P<IPathes> m_pathes;
     std::atomic<bool> m_closing{false};
     P<IMountTableSource> m_mountSource;

@@ -31,6 +31,7 @@ class IPathes;
 
 namespace peru::win32 {
 
+class CFileSystem;
 class CMessageWindow;
 
 class CSystem : public CObject, public IWin32System, public CWindowTimer::ITimerListener {
@@ -209,6 +210,7 @@ private:
     ISystem* systemFace() { return this; }
 
     P<IPathes> m_pathes;
+    P<CFileSystem> m_fileSystem; // the local file system of "file" URIs
     bool m_timerDriven = true;                         // guarded by m_mutex
     P<CWindowTimer> m_windowTimer;                     // guarded by m_mutex
     P<CWorkerManager> m_internalWorkerManager;         // guarded by m_mutex

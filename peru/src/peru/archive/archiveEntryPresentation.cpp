@@ -26,11 +26,14 @@ bool isArchiveFolderURI(const IURI& uri) {
     return !path->isNull() && path->endsWith("/");
 }
 
-String archiveEntryName(const IURI& uri) {
-    std::string path = utf8Of(uri.getPath());
+std::string archiveEntryNameOfPath(std::string path) {
     if (!path.empty() && path.back() == '/') path.pop_back();
     const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+String archiveEntryName(const IURI& uri) {
+    const std::string name = archiveEntryNameOfPath(utf8Of(uri.getPath()));
     return stringFromUTF8(name.c_str(), int(name.size()));
 }
 

@@ -23,6 +23,7 @@
 #include "peru/win32/win32Errors.h"
 #include "peru/createObject.h"
 #include "diskFileErrors.h"
+#include "shareLocks.h"
 
 namespace peru::win32 {
 
@@ -90,26 +91,9 @@ CDiskIOStream::CDiskIOStream(const IURI& uri, int32_t shareMode, int32_t openMod
     const bool writes = (access & AccessWrite) != 0;
     const int retries = writes && shareMode != ShareReadWrite ? SHARING_RETRIES : 0;
     for (int attempt = 0; !open(shareMode, openMode, access); ++attempt) {
-        if (attempt >= retries) throwWin32Error(SHARING_VIOLATION, String());
+        if (attempt >= retries) throwWin32Error(SHARING_VIOLATION, String(null));
         std::this_thread::sleep_for(SHARING_RETRY_DELAY);
     }
-}
-
-bool CDiskIOStream::lockShared(int lockFd, int32_t shareMode, bool writes) {
-    struct flock lock {};
-    lock.l_whence = SEEK_SET;
-    if (shareMode != ShareReadWrite) {
-        lock.l_type = shareMode == ShareExclusive ? F_WRLCK : F_RDLCK;
-        // Descriptors that cannot hold the lock (read-only files) go unlocked.
-        if (fcntl(lockFd, F_OFD_SETLK, &lock) != 0) return errno != EAGAIN && errno != EACCES;
-    }
-    // Without a lock of its own the stream still must not write where another
-    // one shares nothing or only reading, nor read where another shares nothing.
-    struct flock probe {};
-    probe.l_whence = SEEK_SET;
-    probe.l_type = writes ? F_WRLCK : F_RDLCK;
-    if (fcntl(lockFd, F_OFD_GETLK, &probe) != 0) return true;
-    return probe.l_type == F_UNLCK;
 }
 
 CDiskIOStream::~CDiskIOStream() {
@@ -153,7 +137,8 @@ bool CDiskIOStream::open(int32_t shareMode, int32_t openMode, int32_t access) {
     m_fd = fd;
     // The lock sits on a descriptor of its own that can hold a write lock
     // even for a reading stream; a new file written under a temporary name
-    // is locked through the file it replaces, the one other streams hold.
+    // is locked through its name and the file it replaces, if any: the one
+    // other streams hold.
     const int lockFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int lockFd = fd;
     const int fdAccess = accessFlagsOf(access);
@@ -164,7 +149,9 @@ bool CDiskIOStream::open(int32_t shareMode, int32_t openMode, int32_t access) {
         if (m_lockFd < 0) m_lockFd = ::open(m_path.c_str(), O_RDONLY | lockFlags);
         lockFd = m_lockFd;
     }
-    if (lockFd < 0 || lockShared(lockFd, shareMode, writes)) {
+    const bool nameLocked =
+        m_tempPath.empty() || lockFileName(m_path, shareMode, writes, m_nameLockFd, m_nameLockPath);
+    if (nameLocked && (lockFd < 0 || takeShareLock(lockFd, shareMode, writes))) {
         if (openMode == CreateAlways && m_tempPath.empty() && ftruncate(fd, 0) != 0) {
             const int error = errno;
             closeFile(false);
@@ -172,13 +159,18 @@ bool CDiskIOStream::open(int32_t shareMode, int32_t openMode, int32_t access) {
         }
         return true;
     }
+    abandonOpen();
+    return false;
+}
+
+void CDiskIOStream::abandonOpen() {
     if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
     if (m_lockFd >= 0) ::close(m_lockFd);
     m_lockFd = -1;
-    ::close(fd);
+    unlockFileName(m_nameLockFd, m_nameLockPath);
+    ::close(m_fd);
     m_fd = -1;
-    return false;
 }
 
 int CDiskIOStream::openTemporary(int accessFlags) {
@@ -228,14 +220,16 @@ void CDiskIOStream::closeFile(bool commit) {
     int error = 0;
     if (!commit || m_writeFailed) {
         ::close(fd);
+        error = -1;
     } else {
         if (fsync(fd) != 0) error = errno;
         if (::close(fd) != 0 && error == 0) error = errno;
         if (error == 0 && ::rename(tempPath.c_str(), m_path.c_str()) != 0) error = errno;
-        if (error == 0) return;
     }
-    ::unlink(tempPath.c_str());
-    if (error != 0) throwSystemError(error);
+    // The name is free once the new file is in place or given up.
+    if (error != 0) ::unlink(tempPath.c_str());
+    unlockFileName(m_nameLockFd, m_nameLockPath);
+    if (error > 0) throwSystemError(error);
 }
 
 void CDiskIOStream::checkOpen() const {
@@ -296,8 +290,7 @@ int32_t CDiskIOStream::readImmediate(void* destination, int32_t count) {
 }
 
 void CDiskIOStream::skip(int32_t count) {
-    CMutexLock lock(m_mutex);
-    if (skipSome(count) < count) throw CEndOfStreamError();
+    seekRelative(count);
 }
 
 int32_t CDiskIOStream::skipSome(int32_t count) {

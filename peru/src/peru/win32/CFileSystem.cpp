@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include <win32/winerror.h>
 
@@ -49,6 +50,10 @@ namespace peru::win32 {
 namespace {
 
 const char* const DESKTOP_URI = "shellid:/";
+// The device-change events the mount watcher posts; the mount points wait in
+// the file system's queue.
+constexpr WPARAM DBT_DEVICEARRIVAL = 0x8000;
+constexpr WPARAM DBT_DEVICEREMOVECOMPLETE = 0x8004;
 
 bool hasScheme(const P<IURI>& uri, const char* scheme) {
     const String value = uri->getScheme();
@@ -125,6 +130,7 @@ CFileSystem::~CFileSystem() {
     m_closing.store(true);
     // No volume event may reach a file system that is going away.
     m_volumeWatcher.reset();
+    if (m_messageWindow) m_messageWindow->removeMessageListener(this);
 }
 
 bool CFileSystem::supportsURI(const P<IURI>& uri) {
@@ -160,9 +166,35 @@ P<IConstArray> CFileSystem::getVolumeIDs(const String& schemeFilter) {
 
 void CFileSystem::startVolumeWatcher() {
     if (m_volumeWatcher || !m_mountSource) return;
+    if (!m_messageWindow) {
+        m_messageWindow = createMessageWindow();
+        m_messageWindow->addMessageListener(this);
+    }
     m_volumeWatcher = std::make_unique<CVolumeWatcher>(
-        m_mountSource, [this](const std::string& folder, bool arrived) { reportVolume(pathText(folder), arrived); });
+        m_mountSource, [this](const std::string& folder, bool arrived) { postVolume(folder, arrived); });
     m_volumeWatcher->start();
+}
+
+void CFileSystem::postVolume(const std::string& mountFolder, bool arrived) {
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingVolumes.emplace_back(mountFolder, arrived);
+    }
+    m_messageWindow->postMessage(WM_DEVICECHANGE, arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, 0);
+}
+
+void CFileSystem::onMessage(UINT message, WPARAM, LPARAM) {
+    if (message != WM_DEVICECHANGE) return;
+    for (;;) {
+        std::pair<std::string, bool> change;
+        {
+            std::lock_guard<std::mutex> lock(m_pendingMutex);
+            if (m_pendingVolumes.empty()) return;
+            change = std::move(m_pendingVolumes.front());
+            m_pendingVolumes.pop_front();
+        }
+        reportVolume(pathText(change.first), change.second);
+    }
 }
 
 void CFileSystem::addVolumeListener(IFileSystemVolumeListener* listener) {
@@ -185,14 +217,22 @@ void CFileSystem::removeVolumeListener(IFileSystemVolumeListener* listener) {
 void CFileSystem::reportVolume(const String& path, bool arrived) {
     if (path->isNull() || path->isEmpty()) return;
     const P<IURI> uri = m_pathes->pathToURI(path);
-    CMutexLock lock(m_lock);
-    m_listeners.notify([&](IFileSystemVolumeListener* listener) {
+    std::vector<P<IFileSystemVolumeListener>> listeners;
+    {
+        CMutexLock lock(m_lock);
+        m_listeners.notify([&](IFileSystemVolumeListener* listener) { listeners.emplace_back(listener); });
+    }
+    for (const P<IFileSystemVolumeListener>& listener : listeners) {
+        {
+            CMutexLock lock(m_lock);
+            if (!m_listeners.contains(listener.get())) continue;
+        }
         if (arrived) {
             listener->onVolumeAdded(this, uri);
         } else {
             listener->onVolumeRemoved(this, uri);
         }
-    });
+    }
 }
 
 int64_t CFileSystem::getAvailableSpace(const P<IURI>& uri) {

@@ -14,6 +14,7 @@
 #include "peru/IURI.h"
 #include "peru/IWorkLoopListener.h"
 #include "peru/createObject.h"
+#include "peru/win32/CFileSystem.h"
 #include "peru/win32/CMessageWindow.h"
 
 #include "linkTarget.h"
@@ -36,6 +37,7 @@ CSystem::CSystem()
       m_actions(CArray::create(__FILE__, __LINE__, 10)),
       m_tempFiles(CArray::create(__FILE__, __LINE__, 10)) {
     m_pathes = getGlobalObject<IPathes>();
+    m_fileSystem = createObject<CFileSystem>(__FILE__, __LINE__);
     m_mutex = createMutex();
     m_lineSeparator = String("\r\n");
     m_exitRequested = false;

@@ -1,6 +1,6 @@
-// The system object's file and folder operations on "file" URIs. Other
-// schemes belong to the file-system manager, which does not exist yet: their
-// queries answer false and their operations throw CURITypeNotSupportedError.
+// The system object's file and folder operations. "file" URIs are served
+// here and by the system's own disk file system; every other URI is handed to
+// the process-wide file-system manager, which finds its file system.
 
 #include "peru/win32/CSystem.h"
 
@@ -25,15 +25,16 @@
 #include "peru/CFileNotFoundError.h"
 #include "peru/CFileTimes.h"
 #include "peru/CInvalidArgError.h"
-#include "peru/CMethodNotImplementedError.h"
 #include "peru/CStringFormat.h"
 #include "peru/ICopyFileProgessListener.h"
 #include "peru/IFileInformation.h"
+#include "peru/IFileSystemManager.h"
 #include "peru/IPathes.h"
 #include "peru/IURI.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
 #include "peru/win32/CFileInformation.h"
+#include "peru/win32/CFileSystem.h"
 #include "peru/win32/win32Errors.h"
 #include "systemFileTexts.h"
 
@@ -53,6 +54,10 @@ std::string requiredLocalPath(const P<IPathes>& pathes, const IURI* uri) {
 
 int64_t millisSince1900(const struct statx_timestamp& time) {
     return time.tv_sec * 1000 + time.tv_nsec / 1000000 + UNIX_EPOCH_MILLIS_SINCE_1900;
+}
+
+bool areFileURIs(const IURI* source, const IURI* target) {
+    return isFileURI(source) && isFileURI(target);
 }
 
 bool hasDisplay() {
@@ -90,18 +95,21 @@ P<IURI> CSystem::getOpeningProgram(const P<IURI>& uri) {
 }
 
 bool CSystem::exists(const P<IURI>& uri) {
-    if (!isFileURI(uri)) return false;
+    if (!isFileURI(uri)) {
+        const P<IFileSystemManager>& manager = getFileSystemManager();
+        return uri && (manager->fileExists(uri) || manager->folderExists(uri));
+    }
     return m_pathes->fileExists(uri);
 }
 
 bool CSystem::isFolder(const P<IURI>& uri) {
-    if (!isFileURI(uri)) return false;
+    if (!isFileURI(uri)) return uri && getFileSystemManager()->folderExists(uri);
     if (m_pathes->uriToPath(uri, false)->isNull()) return false;
     return localfs::isFolder(localPathOf(uri));
 }
 
 int64_t CSystem::getFileSize(const P<IURI>& uri) {
-    if (!isFileURI(uri)) throwSchemeNotServed(uri);
+    if (!isFileURI(uri)) return getFileSystemManager()->getFileSize(uri);
     const std::string path = localPathOf(uri);
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) throw CFileNotFoundError(uri->clone());
@@ -109,7 +117,7 @@ int64_t CSystem::getFileSize(const P<IURI>& uri) {
 }
 
 P<IFileInformation> CSystem::getFileInformation(const P<IURI>& uri) {
-    if (!isFileURI(uri)) throwSchemeNotServed(uri);
+    if (!isFileURI(uri)) return getFileSystemManager()->getFileInformation(uri);
     return createObject<CFileInformation>(__FILE__, __LINE__, uri);
 }
 
@@ -131,7 +139,10 @@ bool CSystem::waitForExclusiveAccess(const P<IURI>& uri, int32_t timeoutMs, int3
 
 void CSystem::moveFile(const P<IURI>& source, const P<IURI>& target, bool overwrite,
                        ICopyFileProgessListener* listener) {
-    if (!isFileURI(source) || !isFileURI(target)) throwSchemeNotServed(isFileURI(source) ? target : source);
+    if (!areFileURIs(source, target)) {
+        getFileSystemManager()->moveFile(source, target, overwrite, P<ICopyFileProgessListener>(listener));
+        return;
+    }
     const int64_t size = getFileSize(source);
     const String sourcePath = uriToPath(source, false);
     const String targetPath = uriToPath(target, false);
@@ -161,7 +172,10 @@ void CSystem::moveFile(const P<IURI>& source, const P<IURI>& target, bool overwr
 }
 
 void CSystem::moveFolder(const P<IURI>& source, const P<IURI>& target, bool overwrite) {
-    if (!isFileURI(source) || !isFileURI(target)) throwSchemeNotServed(isFileURI(source) ? target : source);
+    if (!areFileURIs(source, target)) {
+        getFileSystemManager()->moveFolder(source, target, overwrite);
+        return;
+    }
     const std::string from = requiredLocalPath(m_pathes, source);
     const std::string to = requiredLocalPath(m_pathes, target);
     uint32_t code = ERROR_PATH_NOT_FOUND;
@@ -175,12 +189,17 @@ void CSystem::moveFolder(const P<IURI>& source, const P<IURI>& target, bool over
 
 void CSystem::copyFile(const P<IURI>& source, const P<IURI>& target, bool overwrite,
                        ICopyFileProgessListener* listener) {
-    if (!isFileURI(source) || !isFileURI(target)) throwSchemeNotServed(isFileURI(source) ? target : source);
+    if (!areFileURIs(source, target)) {
+        getFileSystemManager()->copyFile(source, target, overwrite, P<ICopyFileProgessListener>(listener));
+        return;
+    }
     const std::string from = requiredLocalPath(m_pathes, source);
     const std::string to = requiredLocalPath(m_pathes, target);
     const uint32_t code =
         from.empty() || to.empty() ? ERROR_PATH_NOT_FOUND : localfs::copyFile(from, to, overwrite, listener);
     if (code == ERROR_SUCCESS) return;
+    // The listener stopped the copy; the target is as it was.
+    if (code == ERROR_REQUEST_ABORTED && listener) return;
     throw CFileError(localizedText("peru.CFileSystem.CopyFileFailed", "Error copying file '%SRC%' to '%DEST%' (%MSG%).",
                                    {{"%SRC%", uriToPath(source, false)},
                                     {"%DEST%", uriToPath(target, false)},
@@ -192,42 +211,53 @@ void CSystem::copyFile(const P<IURI>& source, const P<IURI>& target, bool overwr
 }
 
 bool CSystem::deleteFile(const P<IURI>& uri) {
-    if (!uri || uri->isEmpty() || !isFileURI(uri)) return false;
+    if (!uri || uri->isEmpty()) return false;
+    if (!isFileURI(uri)) return getFileSystemManager()->deleteFile(uri, false);
     return localfs::deleteFile(localPathOf(uri));
 }
 
-bool CSystem::recycleFile(const P<IURI>&) {
-    return false;
+bool CSystem::recycleFile(const P<IURI>& uri) {
+    if (!uri || uri->isEmpty()) return false;
+    if (!isFileURI(uri)) return getFileSystemManager()->deleteFile(uri, true);
+    return m_fileSystem->deleteFile(uri, true);
 }
 
 bool CSystem::deleteFolder(const P<IURI>& uri) {
-    if (!uri || uri->isEmpty() || !isFileURI(uri)) return false;
+    if (!uri || uri->isEmpty()) return false;
+    if (!isFileURI(uri)) return getFileSystemManager()->deleteFolder(uri, false);
     const std::string path = localPathOf(uri);
     return !path.empty() && ::rmdir(path.c_str()) == 0;
 }
 
 bool CSystem::deleteFolderTree(const P<IURI>& uri) {
-    if (!uri || uri->isEmpty() || !isFileURI(uri)) return false;
+    if (!uri || uri->isEmpty()) return false;
+    if (!isFileURI(uri)) return getFileSystemManager()->deleteNonEmptyFolder(uri, false);
     return localfs::deleteTree(localPathOf(uri));
 }
 
-bool CSystem::recycleFolder(const P<IURI>&) {
-    return false;
+bool CSystem::recycleFolder(const P<IURI>& uri) {
+    if (!uri || uri->isEmpty()) return false;
+    if (!isFileURI(uri)) return getFileSystemManager()->deleteFolder(uri, true);
+    return m_fileSystem->deleteFolder(uri, true);
 }
 
 void CSystem::createFolder(const P<IURI>& uri, bool failIfExists) {
-    if (!isFileURI(uri)) throwSchemeNotServed(uri);
+    if (!isFileURI(uri)) {
+        getFileSystemManager()->createFolder(uri, failIfExists);
+        return;
+    }
     const String folder = uriToPath(uri, false);
     const std::string path = requiredLocalPath(m_pathes, uri);
     if (!path.empty() && ::mkdir(path.c_str(), 0777) == 0) return;
     const int error = path.empty() ? ENOENT : errno;
     if (error == EEXIST) {
-        if (!failIfExists) return;
+        // A file of that name is never taken for the folder.
         if (!localfs::isFolder(path)) {
             throw CFileError(localizedText("peru.CFileSystem.CreateFolderFailed.FolderIsFile",
                                            "Error creating folder '%DIR%' - the URI specified is not a folder.",
                                            {{"%DIR%", folder}}));
         }
+        if (!failIfExists) return;
         throw CFileError(localizedText("peru.CFileSystem.CreateFolderFailed.FolderExists",
                                        "Error creating folder '%DIR%' (%MSG%).",
                                        {{"%DIR%", folder}, {"%MSG%", getSystemErrorText(ERROR_ALREADY_EXISTS)}}));
@@ -245,7 +275,7 @@ void CSystem::createFolders(const P<IURI>& uri, bool failIfExists) {
 }
 
 P<IFileTimes> CSystem::createFileTimes(const P<IURI>& uri) {
-    if (!isFileURI(uri)) throwSchemeNotServed(uri);
+    if (!isFileURI(uri)) return getFileSystemManager()->getFileTimes(uri);
     const std::string path = localPathOf(uri);
     struct statx info {};
     if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {

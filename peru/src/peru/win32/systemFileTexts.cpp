@@ -1,7 +1,6 @@
 #include "systemFileTexts.h"
 
 #include "pathText.h"
-#include "peru/CURITypeNotSupportedError.h"
 #include "peru/IStringLocalizer.h"
 
 namespace peru::win32 {
@@ -32,10 +31,6 @@ String fillPlaceholders(const String& text, std::initializer_list<std::pair<cons
 String localizedText(const char* key, const char* defaultText,
                      std::initializer_list<std::pair<const char*, String>> values) {
     return fillPlaceholders(localize(String(key), String(defaultText)), values);
-}
-
-void throwSchemeNotServed(const IURI* uri) {
-    throw CURITypeNotSupportedError(uri ? uri->clone() : P<IURI>());
 }
 
 } // namespace peru::win32

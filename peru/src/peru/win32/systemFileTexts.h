@@ -22,7 +22,4 @@ String fillPlaceholders(const String& text, std::initializer_list<std::pair<cons
 String localizedText(const char* key, const char* defaultText,
                      std::initializer_list<std::pair<const char*, String>> values);
 
-// No file-system manager serves other schemes yet.
-[[noreturn]] void throwSchemeNotServed(const IURI* uri);
-
 } // namespace peru::win32

@@ -1,7 +1,8 @@
 #pragma once
 // The uncompressed data of one zip entry; keeps its reader alive. The reader
-// has one current entry, so one entry stream per reader is open at a time.
+// reads one entry at a time, so one entry stream per reader is open at a time.
 #include <cstdint>
+#include <memory>
 #include "peru/CObject.h"
 #include "peru/archive/IArchiveFileObject.h"
 #include "peru/archive/IArchiveInStream.h"
@@ -9,8 +10,13 @@
 
 namespace peru::archive::zip {
 
+class ZipEntryDecoder;
+
 class CZipInStream : public CObject, public virtual IArchiveInStream {
 public:
+    // CArchiveException for an entry the reader did not list, one whose sizes
+    // exceed the reader's limits, and one that cannot be read (encrypted, an
+    // unsupported method, a header outside the archive).
     CZipInStream(const P<IArchiveFileObject>& entry, const P<CZipReader>& reader);
     ~CZipInStream() override;
     CZipInStream(const CZipInStream&) = delete;
@@ -22,11 +28,13 @@ public:
     int64_t getPosition() override;
     int64_t getSize() override;
     bool isClosed() override { return !m_open; }
+    // "Error closing zip stream" when the data read was not the entry's: it
+    // ended before the declared size, or all came with another CRC-32.
     void close() override;
     P<IURI> getURI() override { return nullptr; }
     // Short reads raise CEndOfStreamError; damaged data raises the archive error.
     void read(void* destination, int32_t count) override;
-    // The bytes delivered, 0 at the end, or minizip's negative error code.
+    // The bytes delivered, 0 at the end, or a negative code for damaged data.
     int32_t readSome(void* destination, int32_t count) override;
     int32_t readImmediate(void* destination, int32_t count) override;
     void skip(int32_t count) override;
@@ -35,14 +43,14 @@ public:
     bool isEndOfStream() override;
     int64_t getCompressedSize() override;
 
-    // Called by the reader when another entry stream takes over its handle.
+    // Called by the reader when another entry stream takes over.
     void detach() { m_open = false; }
 
 private:
     P<IArchiveFileObject> m_entry;
     P<CZipReader> m_reader;
+    std::unique_ptr<ZipEntryDecoder> m_decoder;
     bool m_open = false;
-    void* m_handle = nullptr;
 };
 
 } // namespace peru::archive::zip

@@ -1,14 +1,8 @@
 #include "peru/archive/zip/CZipInStream.h"
 
-#include <climits>
-#include <string>
-
-#include <unzip.h>
-
 #include "peru/CEndOfStreamError.h"
 #include "peru/archive/CArchiveException.h"
-#include "peru/stringConv.h"
-#include "zipStreamBridge.h"
+#include "zipEntryDecoder.h"
 
 namespace peru::archive::zip {
 
@@ -16,67 +10,43 @@ namespace {
 
 constexpr int32_t SKIP_BUFFER_SIZE = 4096;
 
-std::string storedNameOf(const IURI& uri) {
-    const String bytes = toUTF8String(uri.getPath());
-    std::string name(static_cast<const char*>(bytes.getData()), size_t(bytes->getByteLength()));
-    const size_t first = name.find_first_not_of('/');
-    return first == std::string::npos ? std::string() : name.substr(first);
-}
-
 // Declared sizes that no legitimate entry of this archive needs.
-bool exceedsLimits(const CZipReader::Limits& limits, int64_t size, int64_t compressedSize) {
-    if (size > limits.maxEntrySize) return true;
-    if (size <= limits.ratioFloor) return false;
-    return compressedSize <= 0 || size / compressedSize >= limits.maxRatio;
+bool exceedsLimits(const CZipReader::Limits& limits, const ZipEntryRecord& entry) {
+    if (entry.size > uint64_t(limits.maxEntrySize)) return true;
+    if (entry.size <= uint64_t(limits.ratioFloor)) return false;
+    return entry.compressedSize == 0 || entry.size / entry.compressedSize >= uint64_t(limits.maxRatio);
 }
 
 } // namespace
 
 CZipInStream::CZipInStream(const P<IArchiveFileObject>& entry, const P<CZipReader>& reader)
-    : m_entry(entry), m_reader(reader), m_handle(reader->getHandle()) {
-    if (exceedsLimits(reader->getLimits(), entry->getSize(), entry->getCompressedSize()))
+    : m_entry(entry), m_reader(reader) {
+    const ZipEntryRecord* record = reader->findRecord(entry.get());
+    if (!record) throw CArchiveException(String("Error locating file in zip archive"));
+    if (exceedsLimits(reader->getLimits(), *record))
         throw CArchiveException(String("Zip entry exceeds the size limits"));
-    const std::string name = storedNameOf(*entry->getURI());
-    unzFile handle = static_cast<unzFile>(m_handle);
     reader->setCurrentStream(nullptr);
-    if (unzLocateFile(handle, name.c_str(), 0) != UNZ_OK) {
-        reader->getBridge().rethrow();
-        throw CArchiveException(String("Error locating file in zip archive"));
-    }
-    if (unzOpenCurrentFile(handle) != UNZ_OK) {
-        reader->getBridge().rethrow();
-        throw CArchiveException(String("Error creating stream from entry"));
-    }
+    m_decoder = std::make_unique<ZipEntryDecoder>(reader->getSource(), *record, reader->getInflater());
     m_open = true;
     reader->setCurrentStream(this);
 }
 
-CZipInStream::~CZipInStream() {
-    m_reader->forgetStream(this);
-    if (!m_open) return;
-    unzCloseCurrentFile(static_cast<unzFile>(m_handle));
-    m_reader->getBridge().error = nullptr;
-}
+CZipInStream::~CZipInStream() { m_reader->forgetStream(this); }
 
-int64_t CZipInStream::getPosition() { return int64_t(unztell64(static_cast<unzFile>(m_handle))); }
+int64_t CZipInStream::getPosition() { return m_decoder->delivered(); }
 
 int64_t CZipInStream::getSize() { return m_entry->getSize(); }
 
 void CZipInStream::close() {
     if (!m_open) return;
-    if (unzCloseCurrentFile(static_cast<unzFile>(m_handle)) != UNZ_OK) {
-        m_reader->getBridge().rethrow();
-        throw CArchiveException(String("Error closing zip stream"));
-    }
+    if (!m_decoder->checksOut()) throw CArchiveException(String("Error closing zip stream"));
     m_open = false;
     m_reader->forgetStream(this);
 }
 
 int32_t CZipInStream::readSome(void* destination, int32_t count) {
     if (!m_open || count <= 0) return 0;
-    const int result = unzReadCurrentFile(static_cast<unzFile>(m_handle), destination, unsigned(count));
-    m_reader->getBridge().rethrow();
-    return result;
+    return m_decoder->read(destination, count);
 }
 
 int32_t CZipInStream::readImmediate(void* destination, int32_t count) { return readSome(destination, count); }
@@ -107,7 +77,7 @@ void CZipInStream::skip(int32_t count) {
     if (skipSome(count) != count) throw CEndOfStreamError();
 }
 
-bool CZipInStream::isEndOfStream() { return !m_open || unzeof(static_cast<unzFile>(m_handle)) == 1; }
+bool CZipInStream::isEndOfStream() { return !m_open || m_decoder->atEnd(); }
 
 int64_t CZipInStream::getCompressedSize() { return m_entry->getCompressedSize(); }
 

@@ -1,13 +1,13 @@
 #include "peru/archive/zip/CZipReader.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
-
-#include <unzip.h>
+#include <unordered_map>
 
 #include "peru/CDateTime.h"
-#include "peru/CURI.h"
+#include "peru/ILogManager.h"
 #include "peru/IStreamManager.h"
 #include "peru/archive/CArchiveException.h"
 #include "peru/archive/zip/CZipFileObject.h"
@@ -16,15 +16,17 @@
 #include "peru/cast.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
+#include "zipArchiveSource.h"
+#include "zipCentralDirectory.h"
+#include "zipEntryDecoder.h"
 #include "zipEntryNameCheck.h"
-#include "zipStreamBridge.h"
 
 namespace peru::archive::zip {
 
 namespace {
 
 constexpr int32_t SHARE_READ = 1;
-constexpr size_t TEXT_BUFFER_SIZE = 1024;
+constexpr const char* OFFSET_QUERY = "offset=";
 
 std::string utf8Of(const String& text) {
     if (text->isNull()) return std::string();
@@ -32,18 +34,34 @@ std::string utf8Of(const String& text) {
     return std::string(static_cast<const char*>(bytes.getData()), size_t(bytes->getByteLength()));
 }
 
-String fromBuffer(const char* buffer, uint64_t declaredLength) {
-    const size_t length = declaredLength < TEXT_BUFFER_SIZE ? size_t(declaredLength) : TEXT_BUFFER_SIZE;
-    return stringFromUTF8(buffer, int(length));
+String textOf(const std::string& utf8) { return stringFromUTF8(utf8.data(), int(utf8.size())); }
+
+// The central-directory offset of an entry URI's "offset=" query.
+bool offsetOf(const IURI& uri, uint64_t& offset) {
+    const std::string query = utf8Of(uri.getQuery());
+    if (query.rfind(OFFSET_QUERY, 0) != 0) return false;
+    const char* digits = query.c_str() + std::char_traits<char>::length(OFFSET_QUERY);
+    if (*digits < '0' || *digits > '9') return false;
+    char* end = nullptr;
+    offset = std::strtoull(digits, &end, 10);
+    return *end == '\0';
+}
+
+// A name in a log line, with control characters shown as "?".
+String printable(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return textOf(text);
 }
 
 } // namespace
 
 CZipReader::CZipReader()
-    : m_entries(createObject<CArray>(__FILE__, __LINE__, 10)), m_bridge(std::make_unique<ZipStreamBridge>()) {}
+    : m_inflater(std::make_unique<ZipInflater>()), m_entries(createObject<CArray>(__FILE__, __LINE__, 10)) {}
 
 CZipReader::~CZipReader() {
-    closeHandle();
+    clear();
     try {
         if (m_stream && !m_stream->isClosed()) m_stream->close();
     } catch (...) {
@@ -60,13 +78,13 @@ void CZipReader::forgetStream(CZipInStream* stream) {
     if (m_currentStream == stream) m_currentStream = nullptr;
 }
 
-void CZipReader::closeHandle() {
-    if (m_currentStream) m_currentStream->detach();
-    m_currentStream = nullptr;
-    if (!m_handle) return;
-    unzClose(static_cast<unzFile>(m_handle));
-    m_handle = nullptr;
-    m_bridge->error = nullptr;
+void CZipReader::clear() {
+    setCurrentStream(nullptr);
+    m_index = -1;
+    m_entries->clear();
+    m_records.clear();
+    m_byPath.clear();
+    m_declaredCount = 0;
 }
 
 bool CZipReader::hasMoreElements() { return m_index + 1 < m_entries->getSize(); }
@@ -82,55 +100,62 @@ P<IBase> CZipReader::next() {
     return m_entries->get(m_index);
 }
 
+size_t CZipReader::indexOfOffset(uint64_t offset) const {
+    const auto found = std::lower_bound(m_records.begin(), m_records.end(), offset,
+                                        [](const ZipEntryRecord& record, uint64_t value) {
+                                            return record.centralOffset < value;
+                                        });
+    if (found == m_records.end() || found->centralOffset != offset) return m_records.size();
+    return size_t(found - m_records.begin());
+}
+
+const ZipEntryRecord* CZipReader::findRecord(IArchiveFileObject* entry) const {
+    auto* zipEntry = dynamic_cast<CZipFileObject*>(entry);
+    if (!zipEntry) return nullptr;
+    const size_t index = indexOfOffset(zipEntry->getCentralOffset());
+    // Only this reader's own entry object, not one of another archive.
+    if (index == m_records.size() || m_entries->get(int(index)) != static_cast<IBase*>(entry)) return nullptr;
+    return &m_records[index];
+}
+
 int32_t CZipReader::open(const P<ISeekableInStream>& stream) {
-    closeHandle();
-    m_index = -1;
-    m_entries->clear();
-    m_declaredCount = 0;
+    clear();
     m_stream = stream;
-    m_bridge->attachReading(stream.get());
-    m_handle = unzOpen2_64(nullptr, &m_bridge->functions);
-    m_bridge->rethrow();
-    unzFile handle = static_cast<unzFile>(m_handle);
-    if (!handle) throw CArchiveException(String("Error loading zip"));
+    m_source = std::make_unique<ZipArchiveSource>(*stream);
+    ZipCentralDirectory directory = readZipCentralDirectory(*m_source);
+    // Grown in one step: the list grows by a fixed step, which for tens of
+    // thousands of entries would copy it again and again.
+    m_entries = createObject<CArray>(__FILE__, __LINE__, int(std::min<size_t>(directory.entries.size(), INT32_MAX)));
 
     const String archiveText = stream->getURI() ? stream->getURI()->toString() : String(null);
     int64_t totalSize = 0;
-    for (int result = unzGoToFirstFile(handle); result == UNZ_OK; result = unzGoToNextFile(handle)) {
-        unz_file_info64 info;
-        char name[TEXT_BUFFER_SIZE];
-        char extra[TEXT_BUFFER_SIZE];
-        char comment[TEXT_BUFFER_SIZE];
-        if (unzGetCurrentFileInfo64(handle, &info, name, sizeof name, extra, sizeof extra, comment,
-                                    sizeof comment) != UNZ_OK) {
-            m_bridge->rethrow();
-            throw CArchiveException(String("Error getting information of the current file"));
+    // Entries of one archive mostly share a few times; each conversion from
+    // local time asks the time-zone rules.
+    std::unordered_map<uint32_t, int64_t> times;
+    m_records.reserve(directory.entries.size());
+    for (ZipEntryRecord& record : directory.entries) {
+        if (record.name.empty() || isUnsafeEntryName(record.name) ||
+            isLinkEntry(record.versionMadeBy, record.externalAttributes)) {
+            getLogManager()->logWarning(String("peru.archive.zip.CZipReader"),
+                                        String("Left out an unsafe zip entry: '") + printable(record.name) + "'");
+            continue;
         }
-        const std::string rawName(name, info.size_filename < TEXT_BUFFER_SIZE ? info.size_filename : TEXT_BUFFER_SIZE);
-        if (isUnsafeEntryName(rawName) || isLinkEntry(info.version, info.external_fa))
-            throw CArchiveException(String("Unsafe entry in zip archive: '") +
-                                    stringFromUTF8(rawName.c_str(), int(rawName.size())) + "'");
-        if (info.uncompressed_size > uint64_t(m_limits.maxTotalSize - totalSize))
+        if (record.size > uint64_t(m_limits.maxTotalSize - totalSize))
             throw CArchiveException(String("Zip archive exceeds the size limits"));
-        totalSize += int64_t(info.uncompressed_size);
+        totalSize += int64_t(record.size);
 
-        char query[40];
-        std::snprintf(query, sizeof query, "offset=%" PRIu64, uint64_t(unzGetOffset64(handle)));
-        const String entryName = fromBuffer(name, info.size_filename);
-        P<IURI> uri = createObject<CURI>(__FILE__, __LINE__, String("zipfile"), String("/") + entryName,
-                                         String(null), String(null), String(null), String(query),
-                                         archiveText);
-        const int64_t time = CDateTime::fromDosDateTime(int64_t(info.dosDate)).toTimeValue();
+        auto time = times.find(record.dosDateTime);
+        if (time == times.end()) {
+            const int64_t value = CDateTime::fromDosDateTime(int64_t(record.dosDateTime)).toTimeValue();
+            time = times.emplace(record.dosDateTime, value).first;
+        }
         P<CZipFileObject> entry = createObject<CZipFileObject>(
-            __FILE__, __LINE__, uri, fromBuffer(comment, info.size_file_comment), int64_t(info.uncompressed_size),
-            int64_t(info.compressed_size), time);
+            __FILE__, __LINE__, record.path, record.centralOffset, archiveText, textOf(record.comment),
+            int64_t(record.size), int64_t(record.compressedSize), time->second);
         m_entries->add(static_cast<IArchiveFileObject*>(entry.get()));
+        m_records.push_back(std::move(record));
     }
-    m_bridge->rethrow();
-
-    unz_global_info64 global;
-    if (unzGetGlobalInfo64(handle, &global) != UNZ_OK) throw CArchiveException(String("Error loading zip"));
-    m_declaredCount = int64_t(global.number_entry);
+    m_declaredCount = int64_t(directory.declaredCount);
     return int32_t(m_declaredCount);
 }
 
@@ -150,17 +175,23 @@ P<IArchiveFileSystem> CZipReader::createFileSystem() {
 
 P<IArchiveInStream> CZipReader::openEntry(const P<IURI>& uri) {
     if (!uri || uri->isEmpty()) return nullptr;
-    String path = uri->getPath();
+    const String path = uri->getPath();
     if (path->isNull() || path->endsWith("/")) return nullptr;
-    const std::string text = utf8Of(path);
-    const size_t cut = text.find("?offset=");
-    if (cut != std::string::npos) path = stringFromUTF8(text.c_str(), int(cut));
-    for (int i = 0; i < m_entries->getSize(); ++i) {
-        IArchiveFileObject* entry = cast<IArchiveFileObject>(m_entries->get(i));
-        if (entry->getURI()->getPath() == path)
-            return createObject<CZipInStream>(__FILE__, __LINE__, P<IArchiveFileObject>(entry), P<CZipReader>(this));
+    std::string key = utf8Of(path);
+    const size_t cut = key.find("?offset=");
+    if (cut != std::string::npos) key.resize(cut);
+    uint64_t offset = 0;
+    size_t index = offsetOf(*uri, offset) ? indexOfOffset(offset) : m_records.size();
+    if (index == m_records.size() || m_records[index].path != key) {
+        if (m_byPath.empty()) {
+            for (size_t i = 0; i < m_records.size(); ++i) m_byPath.emplace(m_records[i].path, i);
+        }
+        const auto byPath = m_byPath.find(key);
+        if (byPath == m_byPath.end()) return nullptr;
+        index = byPath->second;
     }
-    return nullptr;
+    P<IArchiveFileObject> entry(cast<IArchiveFileObject>(m_entries->get(int(index))));
+    return createObject<CZipInStream>(__FILE__, __LINE__, entry, P<CZipReader>(this));
 }
 
 } // namespace peru::archive::zip

@@ -23,11 +23,28 @@ constexpr int32_t SHARE_READ = 1;
 constexpr int32_t CREATE_ALWAYS = 2;
 constexpr int32_t COPY_BUFFER_SIZE = 1024;
 constexpr int COMPRESSION_LEVEL = 9;
+// General-purpose flag: name and comment are UTF-8. Without it other tools
+// read the bytes as code page 437.
+constexpr uLong FLAG_UTF8 = 0x0800;
+// Made on Unix by zip 2.0, with the entries' Unix modes in the high half of
+// the external attributes: unzip decodes flagged names of DOS archives as
+// code page 437 all the same, and a Unix archive without modes extracts
+// files nobody may read.
+constexpr uLong VERSION_MADE_BY_UNIX = (3u << 8) | 20u;
+constexpr uLong FILE_ATTRIBUTES = 0100644ul << 16;
+constexpr uLong FOLDER_ATTRIBUTES = (040755ul << 16) | 0x10u; // and the DOS folder bit
 
 std::string utf8Of(const String& text) {
     if (text->isNull()) return std::string();
     const String bytes = toUTF8String(text);
     return std::string(static_cast<const char*>(bytes.getData()), size_t(bytes->getByteLength()));
+}
+
+bool isAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
 }
 
 std::string storedNameOf(IArchiveFileObject& entry) {
@@ -56,9 +73,12 @@ void writeEntry(zipFile handle, ZipStreamBridge& bridge, IArchiveFileObject& ent
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);
     info.dosDate = dosDate;
-    failIf(zipOpenNewFileInZip2_64(handle, name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                   comment.empty() ? nullptr : comment.c_str(), Z_DEFLATED,
-                                   COMPRESSION_LEVEL, 0, 0) != ZIP_OK,
+    info.external_fa = !name.empty() && name.back() == '/' ? FOLDER_ATTRIBUTES : FILE_ATTRIBUTES;
+    const uLong flags = isAscii(name) && isAscii(comment) ? 0 : FLAG_UTF8;
+    failIf(zipOpenNewFileInZip4_64(handle, name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                   comment.empty() ? nullptr : comment.c_str(), Z_DEFLATED, COMPRESSION_LEVEL,
+                                   0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                   VERSION_MADE_BY_UNIX, flags, 0) != ZIP_OK,
            bridge);
     char buffer[COPY_BUFFER_SIZE];
     for (;;) {

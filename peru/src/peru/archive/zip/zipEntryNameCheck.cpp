@@ -14,6 +14,7 @@ constexpr uint64_t MODE_LINK = 0120000;
 
 bool isUnsafeEntryName(const std::string& name) {
     if (name.empty()) return false;
+    if (name.find('\0') != std::string::npos) return true;
     if (name.front() == '/' || name.front() == '\\') return true;
     if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
     size_t start = 0;

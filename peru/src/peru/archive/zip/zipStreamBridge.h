@@ -1,23 +1,20 @@
 #pragma once
-// Lets minizip read and write framework streams. minizip is C code, so no
-// exception may cross it: the callbacks keep the first stream error and
-// report failure, and the caller raises that error after the minizip call.
+// Lets minizip write framework streams. minizip is C code, so no exception
+// may cross it: the callbacks keep the first stream error and report
+// failure, and the caller raises that error after the minizip call.
 #include <exception>
 
 #include <ioapi.h>
 
-#include "peru/ISeekableInStream.h"
 #include "peru/ISeekableOutStream.h"
 
 namespace peru::archive::zip {
 
 struct ZipStreamBridge {
     zlib_filefunc64_def functions{};
-    ISeekableInStream* in = nullptr;
     ISeekableOutStream* out = nullptr;
     std::exception_ptr error;
 
-    void attachReading(ISeekableInStream* stream);
     void attachWriting(ISeekableOutStream* stream);
     // Raises the stream error kept since the last call, if any.
     void rethrow();
