@@ -2,6 +2,8 @@
 
 #include "filetag/CCoverArtFileTagBase.h"
 
+#include <cstdio>
+
 #include <taglib/tag.h>
 #include <taglib/tfile.h>
 
@@ -41,7 +43,13 @@ peru::P<peru::IURI> CCoverArtFileTagBase::getURI() {
 
 void CCoverArtFileTagBase::save() {
     if (!m_file) return;
-    if (saveFile()) return;
+    if (saveFile()) {
+        // TagLib writes through a stdio stream of its own and leaves the last
+        // bytes in its buffer until the file object goes; other readers of
+        // the file would meet a half-written tag while this one stays open.
+        fflush(nullptr);
+        return;
+    }
     // The interface reports nothing, so a read-only or vanished file would
     // lose its tag without a trace; the log keeps one.
     peru::getLogManager()->logWarning(

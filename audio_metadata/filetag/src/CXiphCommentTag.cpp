@@ -11,6 +11,18 @@
 
 namespace filetag {
 
+namespace {
+
+// The comment's picture list deletes its pictures, and its copies share it
+// until one of them changes: a copy must be gone before the comment changes
+// its list, or the copy's end deletes the pictures a second time.
+TagLib::FLAC::Picture* pictureAt(TagLib::Ogg::XiphComment* comment, int index) {
+    const TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
+    return pictures[unsigned(index)];
+}
+
+} // namespace
+
 CXiphCommentTag::CXiphCommentTag(const peru::P<peru::IURI>& uri, const char* component)
     : CCoverArtFileTagBase(uri, component) {}
 
@@ -64,7 +76,7 @@ int CXiphCommentTag::getCoverArtCount() {
 
 peru::P<ICoverArt> CXiphCommentTag::getCoverArt(int index) {
     if (index < 0 || index >= getCoverArtCount()) return nullptr;
-    const peru::String key = oggtag::CCoverArt::pictureKey(*m_comment->pictureList()[unsigned(index)]);
+    const peru::String key = oggtag::CCoverArt::pictureKey(*pictureAt(m_comment, index));
     return peru::createObject<oggtag::CCoverArt>(__FILE__, __LINE__, m_comment, key, memoryManager());
 }
 
@@ -76,7 +88,7 @@ void CXiphCommentTag::addCoverArt(const peru::P<peru::IMemoryBlock>& data, const
 
 void CXiphCommentTag::removeCoverArt(int index) {
     if (index < 0 || index >= getCoverArtCount()) return;
-    m_comment->removePicture(m_comment->pictureList()[unsigned(index)], true);
+    m_comment->removePicture(pictureAt(m_comment, index), true);
 }
 
 } // namespace filetag

@@ -39,11 +39,7 @@ struct SavedID3 {
 
 class ID3TagTest : public ::testing::Test {
 protected:
-    peru::P<id3tag::CID3Tag> openTag(const std::string& path) {
-        peru::P<id3tag::CID3Tag> tag = peru::createObject<id3tag::CID3Tag>(__FILE__, __LINE__, uriOf(path));
-        tag->open();
-        return tag;
-    }
+    peru::P<id3tag::CID3Tag> openTag(const std::string& path) { return openTagAt<id3tag::CID3Tag>(path); }
     // Sets the track number and year, saves and reopens.
     peru::P<id3tag::CID3Tag> saveTrackAndYear(const std::string& track, const std::string& year) {
         {

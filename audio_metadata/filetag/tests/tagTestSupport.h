@@ -41,6 +41,14 @@ inline peru::P<peru::IURI> uriOf(const std::string& path) {
     return fileURI(path);
 }
 
+// A tag of the class for the file, opened.
+template <class T>
+peru::P<T> openTagAt(const std::string& path) {
+    peru::P<T> tag = peru::createObject<T>(__FILE__, __LINE__, uriOf(path));
+    tag->open();
+    return tag;
+}
+
 // Runs the shell command; its standard output, or an exception when it fails.
 inline std::string run(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");

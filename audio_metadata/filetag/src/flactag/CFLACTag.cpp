@@ -94,7 +94,8 @@ void CFLACTag::addCoverArt(const peru::P<peru::IMemoryBlock>& data, const peru::
 
 void CFLACTag::removeCoverArt(int index) {
     if (index < 0 || index >= getCoverArtCount()) return;
-    flacFile()->removePicture(flacFile()->pictureList()[unsigned(index)], true);
+    TagLib::FLAC::Picture* picture = flacFile()->pictureList()[unsigned(index)];
+    flacFile()->removePicture(picture, true);
 }
 
 } // namespace filetag::flactag

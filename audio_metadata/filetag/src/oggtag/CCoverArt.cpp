@@ -34,12 +34,16 @@ peru::String CCoverArt::pictureKey(const TagLib::FLAC::Picture& picture) {
 }
 
 void CCoverArt::writeBack() {
-    const TagLib::List<TagLib::FLAC::Picture*> pictures = m_comment->pictureList();
     std::vector<TagLib::ByteVector> blocks;
     int found = -1;
-    for (const TagLib::FLAC::Picture* picture : pictures) {
-        blocks.push_back(picture->render());
-        if (pictureKey(*picture) == m_key) found = int(blocks.size()) - 1;
+    {
+        // The copy of the list must be gone before the comment empties its
+        // own, which it shares until then (see CXiphCommentTag).
+        const TagLib::List<TagLib::FLAC::Picture*> pictures = m_comment->pictureList();
+        for (const TagLib::FLAC::Picture* picture : pictures) {
+            blocks.push_back(picture->render());
+            if (pictureKey(*picture) == m_key) found = int(blocks.size()) - 1;
+        }
     }
     if (found < 0) return;
     m_comment->removeAllPictures();

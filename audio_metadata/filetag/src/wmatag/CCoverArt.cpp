@@ -8,8 +8,23 @@
 
 namespace filetag::wmatag {
 
+namespace {
+
+// TagLib's copies of a picture share their data, so that a change to one
+// would reach the tag; this copy has its own.
+TagLib::ASF::Picture ownCopy(const TagLib::ASF::Picture& picture) {
+    TagLib::ASF::Picture copy;
+    copy.setMimeType(picture.mimeType());
+    copy.setType(picture.type());
+    copy.setDescription(picture.description());
+    copy.setPicture(picture.picture());
+    return copy;
+}
+
+} // namespace
+
 CCoverArt::CCoverArt(const TagLib::ASF::Picture& picture, peru::IMemoryManager* manager)
-    : m_picture(picture), m_memoryManager(manager) {
+    : m_picture(ownCopy(picture)), m_memoryManager(manager) {
     const peru::String corrected = correctedMimeType(m_picture.mimeType(), m_picture.picture(), manager);
     if (corrected->isNull()) return;
     m_mimeTypeCorrected = true;
