@@ -16,7 +16,7 @@
 #include "filetag/ICoverArtFileTag.h"
 #include "filetag/coverArtType.h"
 #include "filetag/id3tag/CID3Tag.h"
-#include "logCapture.h"
+#include "audioMetadataTestSupport.h"
 #include "tagTestSupport.h"
 
 namespace filetag {

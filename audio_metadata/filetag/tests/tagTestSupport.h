@@ -4,15 +4,12 @@
 // PNG and JPEG pictures, the output of the independent tools that read the
 // same tags, and conversions between test texts and framework strings.
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "audioMetadataTestSupport.h"
 #include "filetag/IFileTag.h"
 #include "peru/CMemoryBlock.h"
 #include "peru/CMimeType.h"
@@ -27,11 +24,9 @@ using peru::test::fileURI;
 using peru::test::readFile;
 using peru::test::writeFile;
 
-inline std::string utf8(const peru::String& text) {
-    const peru::String encoded = peru::toUTF8Encoding(text);
-    const auto* bytes = static_cast<const char*>(encoded.getData());
-    return bytes ? std::string(bytes, size_t(encoded->getByteLength())) : std::string();
-}
+using audio_metadata::test::LogCapture;
+using audio_metadata::test::run;
+using audio_metadata::test::utf8;
 
 inline peru::String str(const std::string& text) {
     return peru::stringFromUTF8(text.data(), int(text.size()));
@@ -47,19 +42,6 @@ peru::P<T> openTagAt(const std::string& path) {
     peru::P<T> tag = peru::createObject<T>(__FILE__, __LINE__, uriOf(path));
     tag->open();
     return tag;
-}
-
-// Runs the shell command; its standard output, or an exception when it fails.
-inline std::string run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot start: " + command);
-    std::string output;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    const int status = pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + command);
-    return output;
 }
 
 inline peru::P<peru::IMemoryBlock> blockOf(const std::string& bytes) {
