@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "CFreeImageReader.h"
 #include "freeImageTestSupport.h"
 #include "freeimage/CError.h"
+#include "peru/CMemoryBlock.h"
 
 namespace freeimage::test {
 namespace {
@@ -103,6 +105,30 @@ TEST(FreeImageReaderTest, AMissingFileThrowsItsURLAndKeepsSizesZero) {
     }
     reader->openOnlyMetadata();
     EXPECT_EQ(reader->getWidth(), 0);
+    expectClosedAndFree();
+}
+
+// Hands out plain blocks and remembers their sizes.
+class CRecordingMemoryManager : public peru::CObject, public peru::IMemoryManager {
+public:
+    peru::P<peru::IMemoryBlock> createBlock(int32_t size) override {
+        sizes.push_back(size);
+        return peru::createObject<peru::CMemoryBlock>(__FILE__, __LINE__, size);
+    }
+    void releaseCachedBlocks() override {}
+    uint64_t getCachedSize() override { return 0; }
+    std::vector<int32_t> sizes;
+};
+
+TEST(FreeImageReaderTest, AnUnknownFileIsReadOnlyUpTo256MiBToDetectItsFormat) {
+    TempFolder folder;
+    const std::string path = folder.file("unknown.dat");
+    // A sparse file: its size costs no disk.
+    std::filesystem::resize_file((writeFile(path, "no picture"), path), int64_t(300) << 20);
+    const auto manager = peru::createObject<CRecordingMemoryManager>(__FILE__, __LINE__);
+    const peru::P<IFreeImageReader> reader = factory()->createReader(peru::stringFromUTF8(path.c_str()), manager);
+    EXPECT_THROW(reader->open(true), CError);
+    EXPECT_EQ(manager->sizes, std::vector<int32_t>{256 << 20});
     expectClosedAndFree();
 }
 
