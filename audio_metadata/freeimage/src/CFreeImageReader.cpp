@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "currentListener.h"
+#include "gifFrameSize.h"
 #include "freeimage/CError.h"
 #include "peru/CStringFormat.h"
 #include "peru/IPathes.h"
@@ -269,6 +270,24 @@ bool CFreeImageReader::fitsPixelLimit(FIBITMAP* header) {
     return false;
 }
 
+// GIF has no header-only load: the first frame's size is read from the
+// bytes (of the first MiB of a file).
+bool CFreeImageReader::gifFitsPixelLimit() {
+    int64_t count = -1;
+    if (m_memory) {
+        count = gifFramePixels(static_cast<const uint8_t*>(m_data), size_t(m_dataLength));
+    } else if (FILE* file = std::fopen(m_utf8Path.c_str(), "rb")) {
+        std::vector<uint8_t> head(size_t(1) << 20);
+        head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::fclose(file);
+        count = gifFramePixels(head.data(), head.size());
+    }
+    if (count >= 0 && count <= MAX_PIXELS) return true;
+    setMessage(count < 0 ? "openInt: No GIF frame found in %s"
+                         : ("openInt: " + std::to_string(count) + " pixels are more than a picture may have for %s").c_str());
+    return false;
+}
+
 // Loads from the open memory stream or from the path. Before the pixels the
 // header alone is loaded where the format allows it, so that a picture whose
 // header claims a giant size is refused before its buffer is allocated.
@@ -279,6 +298,7 @@ FIBITMAP* CFreeImageReader::loadChecked(bool headerOnly) {
         return FreeImage_LoadFromMemory(m_format, m_memory, flags);
     };
     const int flags = makeLoadFlags(headerOnly);
+    if (!headerOnly && m_format == FIF_GIF && !gifFitsPixelLimit()) return nullptr;
     if (!headerOnly && FreeImage_FIFSupportsNoPixels(m_format) == 1) {
         FIBITMAP* header = load(flags | FIF_LOAD_NOPIXELS);
         if (!header) return nullptr;

@@ -82,6 +82,7 @@ private:
     void loadFromFile(bool headerOnly);
     FREE_IMAGE_FORMAT detectFromContent() const;
     bool fitsPixelLimit(FIBITMAP* header);
+    bool gifFitsPixelLimit();
     FIBITMAP* loadChecked(bool headerOnly);
     int makeLoadFlags(bool headerOnly) const;
     int largestTarget() const;

@@ -80,6 +80,27 @@ TEST(FreeImageReaderTest, PicturesClaimingTooManyPixelsAreRefusedFromTheirHeader
     expectClosedAndFree();
 }
 
+TEST(FreeImageReaderTest, GifsClaimingTooManyPixelsAreRefusedFromTheirBytes) {
+    // A 1 x 1 screen whose first frame claims 60000 x 60000 pixels, behind a
+    // comment extension.
+    const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) +
+                            std::string("\x21\xfe\x03" "abc\x00", 7) +
+                            std::string("\x2c\x00\x00\x00\x00\x60\xea\x60\xea\x00\x02\x02\x44\x01\x00\x3b", 16);
+    TempFolder folder;
+    writeFile(folder.file("huge.gif"), gif);
+    const peru::P<IFreeImageReader> file = readerOf(folder.file("huge.gif"));
+    EXPECT_THROW(file->open(true), CError);
+    EXPECT_NE(utf8(file->getErrorText()).find("3600000000 pixels are more than"), std::string::npos)
+        << utf8(file->getErrorText());
+    const peru::P<IFreeImageReader> memory = factory()->createReader(gif.data(), int(gif.size()));
+    EXPECT_THROW(memory->open(true), CError);
+    EXPECT_NE(utf8(memory->getErrorText()).find("3600000000 pixels are more than"), std::string::npos);
+    expectClosedAndFree();
+    // A small GIF passes.
+    factory()->createWriter()->saveImage(makeImage(3, 2, pattern).get(), fileURI(folder.file("small.gif")).get());
+    EXPECT_EQ(readImage(folder.file("small.gif"))->getSize().width, 3);
+}
+
 TEST(FreeImageReaderTest, AMemoryBufferThatIsNoPictureThrowsItsDescription) {
     const std::string junk = "not a picture";
     const peru::P<IFreeImageReader> reader = factory()->createReader(junk.data(), int(junk.size()));
