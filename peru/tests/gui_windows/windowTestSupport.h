@@ -96,6 +96,7 @@ public:
 };
 class CTestAction : public CLifeProbe, public virtual IAction {
 public:
+    using CLifeProbe::CLifeProbe;
     void execute() override {}
 };
 
@@ -375,8 +376,15 @@ public:
         return updateAnswer ? updateAnswer(first) : false;
     }
     void finishLayout() override { say("finishLayout"); }
-    void placeAt(const CPoint& p) override { say("placeAt " + show(p)); }
-    void setSizeHint(const CSizeHint& h) override { say("setSizeHint " + show(h)); }
+    // The native window takes the position and the size of the last hint.
+    void placeAt(const CPoint& p) override {
+        rect = CRect(p.x, p.y, hint.width, hint.height);
+        say("placeAt " + show(p));
+    }
+    void setSizeHint(const CSizeHint& h) override {
+        hint = h;
+        say("setSizeHint " + show(h));
+    }
     CSizeHint computeSizeHint(int kind) override {
         say("computeSizeHint " + std::to_string(kind));
         return contentHint ? contentHint() : CSizeHint();
@@ -439,6 +447,8 @@ public:
     }
     void endModal(int r) override { say("endModal " + std::to_string(r)); }
 
+    IWindow* window() const { return m_window; }
+
     // Lines of the calls whose text starts with the prefix.
     Log callsStartingWith(const std::string& prefix) const {
         Log found;
@@ -455,6 +465,7 @@ public:
     std::string text;
     bool visibleOnScreen = true;
     CRect rect;
+    CSizeHint hint;
     CRect clientRect;
     CPoint clientOffset;
     int border = 0;

@@ -97,7 +97,8 @@ private:
     };
     using RecordPtr = std::shared_ptr<Record>;
 
-    enum Kind { MOVES, BUTTONS, CROSSINGS, DRAGS, FILES, FOCUS, KIND_COUNT };
+    // One per event bit, in the order of the bits.
+    enum Kind { USE_MOVES, USE_BUTTONS, USE_CROSSINGS, USE_DRAGS, USE_FILES, USE_FOCUS, KIND_COUNT };
 
     RecordPtr find(const IVirtualWindow* handler) const;
     RecordPtr findByWindow(const IWindow* window) const;

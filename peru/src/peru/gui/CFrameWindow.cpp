@@ -198,14 +198,15 @@ void CFrameWindow::fitToContentWithAspectRatio(int kind, double ratio) {
             break;
         }
         updateLayout(true);
-        repeatUntilSettled(COMPONENT, [&] {
+        const bool settled = repeatUntilSettled(COMPONENT, [&] {
             const CSizeHint content = computeSizeHint(kind);
             hint.width = std::max(content.width, minimumWidth);
             hint.height = std::max(content.height, minimumHeight);
             setSizeHint(hint);
             return updateLayout(true);
         });
-        if (!usableRatio) {
+        // Content that does not settle ends the fitting after its first cut-off.
+        if (!settled || !usableRatio) {
             reached = true;
             continue;
         }

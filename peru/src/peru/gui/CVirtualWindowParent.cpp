@@ -44,7 +44,7 @@ CVirtualWindowParent::~CVirtualWindowParent() {
     m_host->removeMouseCrossListener(this);
     m_host->removeMouseDragListener(this);
     m_host->removeFocusListener(this);
-    if (m_useCounts[FILES] > 0) {
+    if (m_useCounts[USE_FILES] > 0) {
         m_host->removeFileDropListener(this);
         m_host->setAcceptsFiles(m_savedAcceptsFiles);
     }
@@ -344,25 +344,25 @@ void CVirtualWindowParent::changeEvents(Record& record, int events) {
 void CVirtualWindowParent::useKind(Kind kind) {
     if (++m_useCounts[kind] != 1) return;
     switch (kind) {
-    case MOVES:
-        if (m_useCounts[CROSSINGS] == 0) m_host->addMouseMoveListener(this);
+    case USE_MOVES:
+        if (m_useCounts[USE_CROSSINGS] == 0) m_host->addMouseMoveListener(this);
         break;
-    case BUTTONS:
+    case USE_BUTTONS:
         m_host->addMouseButtonListener(this);
         break;
-    case CROSSINGS:
+    case USE_CROSSINGS:
         m_host->addMouseCrossListener(this);
-        if (m_useCounts[MOVES] == 0) m_host->addMouseMoveListener(this);
+        if (m_useCounts[USE_MOVES] == 0) m_host->addMouseMoveListener(this);
         break;
-    case DRAGS:
+    case USE_DRAGS:
         m_host->addMouseDragListener(this);
         break;
-    case FILES:
+    case USE_FILES:
         m_savedAcceptsFiles = m_host->acceptsFiles();
         m_host->setAcceptsFiles(true);
         m_host->addFileDropListener(this);
         break;
-    case FOCUS:
+    case USE_FOCUS:
         m_host->addFocusListener(this);
         break;
     case KIND_COUNT:
@@ -373,25 +373,25 @@ void CVirtualWindowParent::useKind(Kind kind) {
 void CVirtualWindowParent::releaseKind(Kind kind) {
     if (--m_useCounts[kind] != 0) return;
     switch (kind) {
-    case MOVES:
-        if (m_useCounts[CROSSINGS] == 0) m_host->removeMouseMoveListener(this);
+    case USE_MOVES:
+        if (m_useCounts[USE_CROSSINGS] == 0) m_host->removeMouseMoveListener(this);
         break;
-    case BUTTONS:
+    case USE_BUTTONS:
         m_host->removeMouseButtonListener(this);
         break;
-    case CROSSINGS:
+    case USE_CROSSINGS:
         m_host->removeMouseCrossListener(this);
         stopHoverTimer();
-        if (m_useCounts[MOVES] == 0) m_host->removeMouseMoveListener(this);
+        if (m_useCounts[USE_MOVES] == 0) m_host->removeMouseMoveListener(this);
         break;
-    case DRAGS:
+    case USE_DRAGS:
         m_host->removeMouseDragListener(this);
         break;
-    case FILES:
+    case USE_FILES:
         m_host->removeFileDropListener(this);
         m_host->setAcceptsFiles(m_savedAcceptsFiles);
         break;
-    case FOCUS:
+    case USE_FOCUS:
         m_host->removeFocusListener(this);
         break;
     case KIND_COUNT:
