@@ -183,6 +183,7 @@ TEST_F(WindowTest, StateSetWhileUnrealizedIsHandedToTheFirstCoreWindow) {
         root->addChild(window, nullptr);
         ASSERT_TRUE(window->core());
         EXPECT_TRUE(row.read(window->core()->read, objects));
+        EXPECT_EQ(window->core()->read.parent, static_cast<IWindow*>(root.get()));
         EXPECT_TRUE(window->core()->calls.empty());
         root->removeChild(window);
     }

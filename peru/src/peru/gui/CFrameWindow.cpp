@@ -336,7 +336,7 @@ void CFrameWindow::placeAt(const CPoint& position) {
 
 void CFrameWindow::realize() {
     if (getCore()) return;
-    settleWindowSystems(getGlobalObject<IWindowSystem>());
+    settleWindowSystems(getAssignedWindowSystem() ? nullptr : getGlobalObject<IWindowSystem>());
     createCoreWindow();
     onRealized();
 }
