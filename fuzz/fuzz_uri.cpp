@@ -1,15 +1,37 @@
 // Feeds arbitrary UTF-8 text to the URI parser and every operation that works
 // on a parsed URI: parsing, the text forms, the derived path components,
-// resolution, relativization, the parent and the query parameters.
+// resolution, relativization, the parent and the query parameters. A NUL in
+// the decoded path must have been written as one.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "peru/CException.h"
 #include "peru/CURI.h"
 #include "peru/IConstArray.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
+
+namespace {
+
+std::u16string wideText(const peru::String& text) {
+    if (text->isNull()) return std::u16string();
+    const peru::String wide = peru::toWCharEncoding(text);
+    if (wide->getByteLength() <= 0) return std::u16string();
+    return std::u16string(static_cast<const char16_t*>(wide.getData()),
+                          static_cast<size_t>(wide->getByteLength() / 2));
+}
+
+size_t occurrences(const std::u16string& text, const std::u16string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace peru;
@@ -22,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            static_cast<int>(size - split));
     const P<CURI> base = createObject<CURI>(__FILE__, __LINE__, baseText);
     const P<CURI> reference = createObject<CURI>(__FILE__, __LINE__, referenceText);
+
+    // Only a NUL written as such or as "%00" decodes to a NUL; an over-long
+    // form ("%C0%80", "%E0%80%80") never does.
+    const std::u16string rawPath = wideText(reference->getRawPath());
+    const std::u16string path = wideText(reference->getPath());
+    const size_t written = static_cast<size_t>(std::count(rawPath.begin(), rawPath.end(), u'\0')) +
+                           occurrences(rawPath, u"%00");
+    if (static_cast<size_t>(std::count(path.begin(), path.end(), u'\0')) > written) std::abort();
 
     const String text = reference->toString();
     const P<CURI> reparsed = createObject<CURI>(__FILE__, __LINE__, text);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         reloaded->load(output);
     } catch (const CParseError&) {
-        // Names and comments are written as they are, so a tree read from
+        // Comments and CDATA are written as they are, so a tree read from
         // odd text may not read back.
     }
     return 0;

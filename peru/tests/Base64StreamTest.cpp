@@ -9,7 +9,7 @@
 #include "peru/CEndOfStreamError.h"
 #include "peru/CMemoryBlock.h"
 #include "peru/CMemoryIOStream.h"
-#include "peru/CParseError.h"
+#include "peru/CMemoryManager.h"
 #include "peru/CStreamClosedError.h"
 #include "peru/base64.h"
 #include "peru/cast.h"
@@ -172,16 +172,130 @@ TEST(Base64StreamTest, DecodesTailsAndTolerablePadding) {
     }
 }
 
-TEST(Base64StreamTest, CharactersOutsideTheAlphabetAreRejected) {
-    const std::string texts[] = {"YW*j", "YWJ-", std::string("YW\x80j"), std::string("\xFF")};
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
+// Neither stream throws errors of its own: what is not in the alphabet is
+// passed over.
+TEST(Base64StreamTest, CharactersOutsideTheAlphabetArePassedOver) {
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"YW*Jj", "abc"},
+        {"YWJ-j", "abc"},
+        {"Y\x80WJ\xFFj", "abc"},
+        {"-_.~YWJj!", "abc"},
+        {"\xFF", ""},
+        {"*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         P<CBase64InStream> stream =
-            createObject<CBase64InStream>(__FILE__, __LINE__, streamOver(bytesOf(text)).get());
-        uint8_t byte = 0;
-        EXPECT_THROW(stream->readSome(&byte, 1), CParseError);
-        EXPECT_EQ(0, stream->getPosition());
+            createObject<CBase64InStream>(__FILE__, __LINE__, streamOver(bytesOf(c.text)).get());
+        EXPECT_EQ(bytesOf(c.bytes), readAll(stream));
+        EXPECT_EQ(static_cast<int64_t>(c.bytes.size()), stream->getPosition());
+        EXPECT_TRUE(stream->isEndOfStream());
     }
+}
+
+// The text with a line break after every columns characters, as mail (76)
+// and certificate files (64) wrap it.
+std::string wrapped(const std::string& text, size_t columns, const std::string& lineBreak) {
+    std::string lines;
+    for (size_t start = 0; start < text.size(); start += columns) lines += text.substr(start, columns) + lineBreak;
+    return lines;
+}
+
+std::vector<uint8_t> sampleBytes(size_t length) {
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 167 + 13);
+    return bytes;
+}
+
+std::string paddedText(const std::vector<uint8_t>& bytes) {
+    return contractText(base64Encode(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+TEST(Base64StreamTest, ReadsPaddedAndWrappedText) {
+    struct Case {
+        const char* name;
+        size_t length;
+        size_t columns;  // 0: not wrapped
+        const char* lineBreak;
+        bool unpadded;
+    };
+    const Case cases[] = {
+        {"two = of padding", 100, 0, "", false},
+        {"one = of padding", 101, 0, "", false},
+        {"whole groups", 99, 0, "", false},
+        {"64 columns, LF", 200, 64, "\n", false},
+        {"64 columns, CRLF", 200, 64, "\r\n", false},
+        {"76 columns, LF", 301, 76, "\n", false},
+        {"76 columns, CRLF", 301, 76, "\r\n", false},
+        {"76 columns, CRLF, unpadded", 301, 76, "\r\n", true},
+        {"unpadded", 100, 0, "", true},
+        {"empty", 0, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = sampleBytes(c.length);
+        std::string text = paddedText(bytes);
+        if (c.unpadded) text = text.substr(0, text.find('='));
+        if (c.columns > 0) text = wrapped(text, c.columns, c.lineBreak);
+        EXPECT_EQ(bytes, decode(bytesOf(text)));
+    }
+}
+
+// Padding ends the data: a second text after it, or the end line of a
+// certificate file, is not decoded.
+TEST(Base64StreamTest, PaddingEndsTheData) {
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"YQ==YWJj", "a"},
+        {"YQ==\nYg==\n", "a"},
+        {"YWI=Yw==", "ab"},
+        {"YWI=\r\n-----END CERTIFICATE-----\r\n", "ab"},
+        {"YQ=", "a"},
+        {"YWJj=QUJD", "abc"},
+        {"=YWJj", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bytesOf(c.bytes), decode(bytesOf(c.text)));
+    }
+}
+
+// Both streams take their buffers from the manager they are given and hand
+// them back to its pools.
+TEST(Base64StreamTest, BuffersComeFromTheGivenMemoryManagerAndGoBackToIt) {
+    constexpr int32_t bufferClass = 20;  // the buffers of 1 MiB
+    P<CMemoryManager> manager = createObject<CMemoryManager>(__FILE__, __LINE__, CMemoryManager::MAX_SIZE_CLASSES);
+    P<CMemoryIOStream> target = createMemoryIOStream(nullptr);
+    {
+        P<CBase64OutStream> stream = createObject<CBase64OutStream>(__FILE__, __LINE__, target.get(), manager.get());
+        EXPECT_EQ(0, manager->getPooledBlockCount(bufferClass));
+        stream->write("abcd", 4);
+    }
+    // The final flush wrote the text; its buffer of seven bytes (the text and
+    // the zero byte) and the buffer of the written bytes are back.
+    EXPECT_EQ(terminated("YWJjZA"), bytesOf(target->getMemoryBlock()));
+    EXPECT_EQ(1, manager->getPooledBlockCount(CMemoryManager::sizeClassOf(7)));
+    EXPECT_EQ(1, manager->getPooledBlockCount(bufferClass));
+
+    target->seekFromBegin(0);
+    {
+        P<CBase64InStream> stream = createObject<CBase64InStream>(__FILE__, __LINE__, target.get(), manager.get());
+        // The decoded buffer is the pooled one.
+        EXPECT_EQ(0, manager->getPooledBlockCount(bufferClass));
+        EXPECT_EQ(bytesOf("abcd"), readAll(stream));
+        // The block the text was collected in went back after decoding.
+        EXPECT_EQ(1, manager->getPooledBlockCount(bufferClass));
+    }
+    EXPECT_EQ(2, manager->getPooledBlockCount(bufferClass));
+    manager->releaseCachedBlocks();
+    EXPECT_EQ(0u, manager->getCachedSize());
 }
 
 TEST(Base64StreamTest, SkipsCountAndShortReadsAndSkipsThrow) {

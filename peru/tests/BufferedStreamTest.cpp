@@ -10,6 +10,7 @@
 #include "peru/CEndOfStreamError.h"
 #include "peru/CInvalidArgError.h"
 #include "peru/CMemoryBlock.h"
+#include "peru/CMemoryManager.h"
 #include "peru/cast.h"
 #include "peru/createObject.h"
 #include "streamContractTests.h"
@@ -68,6 +69,35 @@ TEST(BufferedStreamTest, WritesQueueAsBlocksAndReadSomeCrossesThem) {
     EXPECT_EQ(4, queue->getSize());
     EXPECT_EQ(0, queue->getPosition());
     EXPECT_EQ((std::vector<uint8_t>{5, 6, 7, 8}), drain(queue));
+}
+
+// Each write takes its block from the stream's memory manager; a block read
+// to its end goes back to the manager's pool, where the next write of its
+// size class finds it.
+TEST(BufferedStreamTest, BlocksComeFromTheGivenMemoryManagerAndGoBackToIt) {
+    P<CMemoryManager> manager = createObject<CMemoryManager>(__FILE__, __LINE__, CMemoryManager::MAX_SIZE_CLASSES);
+    P<CBufferedIOStream> queue = createObject<CBufferedIOStream>(__FILE__, __LINE__, manager.get());
+    const std::vector<uint8_t> bytes = contractBytes(100);
+    queue->write(bytes.data(), 3);     // class 1
+    queue->write(bytes.data(), 100);   // class 6
+    EXPECT_EQ(0u, manager->getCachedSize());
+    std::vector<uint8_t> got(50);
+    queue->read(got.data(), 50);
+    EXPECT_EQ(1, manager->getPooledBlockCount(1));
+    EXPECT_EQ(0, manager->getPooledBlockCount(6));
+    got.resize(53);
+    queue->read(got.data(), 53);
+    EXPECT_EQ(1, manager->getPooledBlockCount(6));
+    EXPECT_EQ((uint64_t{1} << 1) + (uint64_t{1} << 6), manager->getCachedSize());
+
+    queue->write(bytes.data(), 70);
+    EXPECT_EQ(0, manager->getPooledBlockCount(6));
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 70)), drain(queue));
+    // Dropping the queue gives back what it still holds.
+    queue->write(bytes.data(), 2);
+    EXPECT_EQ(0, manager->getPooledBlockCount(1));
+    queue = nullptr;
+    EXPECT_EQ(1, manager->getPooledBlockCount(1));
 }
 
 TEST(BufferedStreamTest, ReadSomeOnAnEmptyOpenStreamReturnsAtOnce) {

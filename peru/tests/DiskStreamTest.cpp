@@ -25,6 +25,7 @@
 #include "peru/CMemoryIOStream.h"
 #include "peru/CStreamClosedError.h"
 #include "peru/CURI.h"
+#include "peru/CURIFormatError.h"
 #include "peru/IStreamManager.h"
 #include "peru/cast.h"
 #include "peru/createObject.h"
@@ -286,6 +287,19 @@ TEST_F(DiskStreamTest, UnusableURIsAreNotFound) {
         P<IURI> uri = createObject<CURI>(__FILE__, __LINE__, String(text));
         EXPECT_THROW(CDiskIOStream(*uri, 0, 1, 1, false), CFileNotFoundError);
     }
+}
+
+// "%00" in a file URI would cut the kernel's name short at the NUL and open
+// the file before it: such a URI names no file at all.
+TEST_F(DiskStreamTest, NulInThePathIsABadURI) {
+    writeFile(folder.file("a"), bytesOf("secret"));
+    P<IURI> uri = createObject<CURI>(__FILE__, __LINE__, stringFromUTF8(("file://" + folder.file("a") + "%00b").c_str()));
+    EXPECT_THROW(CDiskIOStream(*uri, 0, 1, 1, false), CURIFormatError);
+    EXPECT_THROW(factory->tryCreateInStream(uri.get(), 1), CURIFormatError);
+    EXPECT_THROW(factory->createOutStream(uri.get(), 0, 2, false), CURIFormatError);
+    EXPECT_THROW(openStream(uri.get(), 1), CURIFormatError);
+    EXPECT_EQ(bytesOf("secret"), readFile(folder.file("a")));
+    EXPECT_EQ(std::vector<std::string>{"a"}, folder.names());
 }
 
 TEST_F(DiskStreamTest, ShareAndOpenModesOutOfRangeAreInvalidArguments) {

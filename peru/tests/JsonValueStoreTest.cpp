@@ -264,6 +264,42 @@ TEST_F(JsonValueStoreTest, KindsAnswerOnlyTheirOwnGetters) {
     EXPECT_FALSE(store->hasSubStore(String("list")));
 }
 
+// A number with a fraction or an exponent is a double; one whose value is a
+// whole number in the getter's range still reads as that integer.
+TEST_F(JsonValueStoreTest, WholeDoublesReadAsIntegersInTheirRange) {
+    struct Case {
+        const char* json;
+        int32_t asInt;  // default 7
+        int64_t asInt64;  // default 7
+    };
+    const Case cases[] = {
+        {"3.0", 3, 3},
+        {"1e3", 1000, 1000},
+        {"-2.0e0", -2, -2},
+        {"-0.0", 0, 0},
+        {"2147483647.0", std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
+        {"-2147483648.0", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()},
+        {"2147483648.0", 7, 2147483648LL},
+        {"3e9", 7, 3000000000LL},
+        {"-9.2233720368547758e18", 7, std::numeric_limits<int64_t>::min()},
+        {"9.2233720368547758e18", 7, 7},  // 2^63, one above the largest int64
+        {"1e19", 7, 7},
+        {"2.5", 7, 7},
+        {"-0.5", 7, 7},
+        {"1e-3", 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        P<IValueStore> store = openWith(std::string("{\"n\":") + c.json + "}");
+        bool found = false;
+        EXPECT_EQ(c.asInt, store->getInt(String("n"), 7, &found));
+        EXPECT_EQ(c.asInt != 7, found);
+        EXPECT_EQ(c.asInt64, store->getInt64(String("n"), 7, &found));
+        EXPECT_EQ(c.asInt64 != 7, found);
+        EXPECT_EQ(std::stod(c.json), store->getDouble(String("n"), 0.25));
+    }
+}
+
 TEST_F(JsonValueStoreTest, FilesWithoutAnObjectOpenEmpty) {
     for (const char* content : {"[1,2]", "", "   \n"}) {
         SCOPED_TRACE(content);

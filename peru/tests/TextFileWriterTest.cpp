@@ -15,6 +15,8 @@
 #include "peru/CTextFileReader.h"
 #include "peru/CTextFileWriter.h"
 #include "peru/CURI.h"
+#include "peru/ISystem.h"
+#include "peru/getGlobalObject.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
 #include "textFileTestSupport.h"
@@ -161,14 +163,19 @@ struct LineCase {
     const char* written;
 };
 
-TEST(TextFileWriterTest, WriteLineEndsEveryLineWithTheSeparator) {
-    ASSERT_TRUE(CTextFileWriter::getLineSeparator() == String("\n"));
+// The separator is the system object's, "\r\n" as on the system the files
+// are exchanged with.
+TEST(TextFileWriterTest, WriteLineEndsEveryLineWithTheSystemSeparator) {
+    ASSERT_TRUE(CTextFileWriter::getLineSeparator() == getGlobalObject<ISystem>()->getLineSeparator());
+    ASSERT_TRUE(CTextFileWriter::getLineSeparator() == String("\r\n"));
     const LineCase cases[] = {
-        {"a\r\nb", "a\nb\n"},
-        {"a\n", "a\n"},
-        {"a\n\nb", "a\n\nb\n"},
-        {"\n", "\n"},
-        {"a\rb", "ab\n"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\n", "a\r\n"},
+        {"a\n\nb", "a\r\n\r\nb\r\n"},
+        {"\n", "\r\n"},
+        {"a\rb", "ab\r\n"},
         {"\r", ""},
         {"", ""},
     };
@@ -186,7 +193,7 @@ TEST(TextFileWriterTest, WriteLineGoesThroughMarkAndEncoding) {
     target.writer->setType(BOM_UTF16LE);
     target.writer->writeLine(String(null));
     target.writer->writeLine(u"\U0001F600\r\n");
-    EXPECT_EQ(target.bytes(), (Bytes{0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0x0A, 0x00}));
+    EXPECT_EQ(target.bytes(), (Bytes{0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0x00, 0x0A, 0x00}));
 }
 
 // Counts flushes and keeps nothing.

@@ -181,6 +181,52 @@ TEST(URIParse, EmbeddedNulAndNonASCIISurvive) {
     EXPECT_EQ("s:/a%00b%2500%E2%82%AC", show(CURI(utf8("s:/a%00b%2500\xE2\x82\xAC")).toASCIIString()));
 }
 
+// Only well-formed UTF-8 makes one character of several escapes. Over-long
+// forms, encoded surrogates and values above U+10FFFF are bytes, each its
+// Windows-1252 character, so they can never become ".", "/" or NUL.
+TEST(URIParse, EscapedBytesOfMalformedUTF8AreWindows1252Characters) {
+    struct Case {
+        const char* text;
+        const char* path;  // UTF-8
+    };
+    const Case cases[] = {
+        {"s:/%C3%A4", "/\u00E4"},
+        {"s:/%F0%9F%98%80", "/\U0001F600"},
+        {"s:/%F4%8F%BF%BF", "/\U0010FFFF"},
+        {"s:/%E0%80%AE", "/\u00E0\u20AC\u00AE"},              // "." over-long
+        {"s:/%C0%AE%C0%AE/x", "/\u00C0\u00AE\u00C0\u00AE/x"},  // ".." over-long
+        {"s:/a%C0%AFb", "/a\u00C0\u00AFb"},                     // "/" over-long
+        {"s:/%E0%80%80", "/\u00E0\u20AC\u20AC"},              // NUL over-long
+        {"s:/%C0%80", "/\u00C0\u20AC"},
+        {"s:/%ED%A0%80x", "/\u00ED\u00A0\u20ACx"},             // encoded surrogate
+        {"s:/%F4%90%80%80", "/\u00F4\u0090\u20AC\u20AC"},    // above U+10FFFF
+        {"s:/%F8%88%80%80%80", "/\u00F8\u02C6\u20AC\u20AC\u20AC"},
+        {"s:/%80%9F", "/\u20AC\u0178"},
+        {"s:/%E2%82", "/\u00E2\u201A"},                          // cut short
+        {"s:/%C3%2E", "/\u00C3."},
+        {"s:/%E4x", "/\u00E4x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CURI uri(utf8(c.text));
+        EXPECT_EQ(c.path, show(uri.getPath()));
+        EXPECT_EQ(c.path, show(CURI::decode(utf8(std::string(c.text).substr(2)), 0)));
+    }
+}
+
+// Dot segments come only from dots, written or escaped as "%2E".
+TEST(URIParse, OverlongDotsAreNoDotSegments) {
+    const CURI hostile(utf8("file:///srv/%E0%80%AE%E0%80%AE/%E0%80%AE%E0%80%AE/etc/passwd"));
+    EXPECT_EQ("/srv/\u00E0\u20AC\u00AE\u00E0\u20AC\u00AE/\u00E0\u20AC\u00AE\u00E0\u20AC\u00AE/etc/passwd",
+              show(hostile.getPath()));
+    const CURI base(utf8("file:///srv/www/"));
+    const CURI resolved(base, CURI(utf8("%C0%AE%C0%AE/%C0%AE%C0%AE/etc/passwd")));
+    EXPECT_EQ("/srv/www/\u00C0\u00AE\u00C0\u00AE/\u00C0\u00AE\u00C0\u00AE/etc/passwd", show(resolved.getPath()));
+    EXPECT_EQ("/etc/passwd", show(CURI(utf8("file:///srv/%2E%2E/etc/passwd")).getPath()));
+    EXPECT_FALSE(CURI(utf8("s:/%ED%A0%80x")).equals(CURI(utf8("s:/x"))));
+    EXPECT_EQ(std::string::npos, show(CURI(utf8("file:///a%E0%80%80b")).getPath()).find('\0'));
+}
+
 TEST(URIParse, LongAuthorityIsKeptWhole) {
     const std::string host(100000, 'h');
     const CURI uri(utf8("s://u@" + host + ":12/x"));

@@ -4,6 +4,7 @@
 
 #include "XmlTestSupport.h"
 #include "peru/CError.h"
+#include "peru/CInvalidArgError.h"
 #include "peru/CParseError.h"
 
 namespace peru {
@@ -339,6 +340,145 @@ TEST(XmlDocumentTest, MarkupHiddenFromTheCheckCannotNestDeeper) {
     // After a point where the parser gives up, every element start counts.
     const std::string broken = "<a><b =></b>" + nested(300, "<e>", "</e>") + "</a>";
     EXPECT_NE(parseErrorOf(broken, nullptr).find("nested too deeply"), std::string::npos);
+}
+
+P<CXmlNode> element(const String& name) {
+    return createObject<CXmlNode>(__FILE__, __LINE__, nullptr, int32_t(CXmlNode::TYPE_ELEMENT), name);
+}
+
+// The message of the error that saving the root raises; nothing may have
+// been written then.
+std::string saveErrorOf(const P<CXmlNode>& root) {
+    P<CXmlDocument> document = newDocument();
+    document->setRootElement(root);
+    P<CMemoryIOStream> stream = createObject<CMemoryIOStream>(__FILE__, __LINE__);
+    try {
+        document->save(stream);
+    } catch (const CInvalidArgError& error) {
+        EXPECT_EQ(stream->getSize(), 0);
+        return utf8(error.getMessage());
+    }
+    return "no error";
+}
+
+const std::string INVALID_NAME = "An invalid argument was passed to method 'CXmlDocument::save' of 'unknown object': ";
+
+struct NameCase {
+    const char* name;  // UTF-8
+    bool valid;
+};
+
+const NameCase NAME_CASES[] = {
+    {"a", true},
+    {"_x", true},
+    {"ns:el", true},
+    {"a-b.c1", true},
+    {"\xC3\xA9t\xC3\xA9", true},
+    {"\xE6\x97\xA5\xE6\x9C\xAC", true},
+    {"a\xC2\xB7" "b", true},
+    {"", false},
+    {"1a", false},
+    {"-x", false},
+    {".x", false},
+    {"a b", false},
+    {"a<b", false},
+    {"a\"b", false},
+    {"a=b", false},
+    {"a/", false},
+    {"\xC3\x97", false},  // the multiplication sign
+    {"a\xC2\xA0", false},
+};
+
+// Names are checked before anything is written: the parser's printer would
+// write a file that cannot be read back, or stop the process on names it
+// cannot hold.
+TEST(XmlDocumentTest, SavingRefusesNamesThatAreNoXmlNames) {
+    for (const NameCase& c : NAME_CASES) {
+        SCOPED_TRACE(c.name);
+        const String name = wcharStringFromUTF8(c.name);
+        const std::string elementError = saveErrorOf(element(name));
+        P<CXmlNode> withAttribute = element(String("e"));
+        withAttribute->setPropertyString(name, String("v"));
+        const std::string attributeError = saveErrorOf(withAttribute);
+        if (c.valid) {
+            EXPECT_EQ(elementError, "no error");
+            EXPECT_EQ(attributeError, "no error");
+            continue;
+        }
+        EXPECT_EQ(elementError, INVALID_NAME + "element name '" + c.name + "'");
+        EXPECT_EQ(attributeError, INVALID_NAME + "attribute name '" + c.name + "'");
+    }
+}
+
+TEST(XmlDocumentTest, DeepInvalidNameWritesNothing) {
+    P<CXmlNode> root = element(String("a"));
+    root->createChild(CXmlNode::TYPE_TEXT, String("text"));
+    root->createChild(CXmlNode::TYPE_ELEMENT, String("b"))->createChild(CXmlNode::TYPE_ELEMENT, String("c d"));
+    EXPECT_EQ(saveErrorOf(root), INVALID_NAME + "element name 'c d'");
+}
+
+// The tree the XML document fuzz target made from an attribute name of
+// invalid UTF-8, which was read as the empty name: the parser's attribute set
+// asserted, stopping the process, when the second attribute was added.
+TEST(XmlDocumentTest, EmptyAttributeNameBesideAnotherFailsTheSave) {
+    P<CXmlNode> root = element(String("a"));
+    root->setPropertyString(String(""), String(""));
+    root->setPropertyString(String("b"), String(""));
+    EXPECT_EQ(saveErrorOf(root), INVALID_NAME + "attribute name ''");
+}
+
+// Malformed bytes are read as their Windows-1252 characters, names as well,
+// so the fuzz target's input now gives a tree that saves and reads back.
+TEST(XmlDocumentTest, MalformedBytesAreReadAsWindows1252Characters) {
+    for (const char* text : {"<a \xFF=1 b=2/>", "<a \xFF=''b=''/>", "<a b='' \xFF=''/>"}) {
+        SCOPED_TRACE(text);
+        P<CXmlDocument> document = loadText(text);
+        const std::string saved = saveBytes(*document);
+        EXPECT_NE(saved.find(" \xC3\xBF="), std::string::npos) << saved;
+        P<CXmlDocument> reloaded = loadText(saved);
+        EXPECT_TRUE(reloaded->getRootElement()->getPropertyString(String(u"\u00FF"), String("none")) !=
+                    String("none"));
+        EXPECT_TRUE(reloaded->getRootElement()->getPropertyString(String("b"), String("none")) != String("none"));
+    }
+    P<CXmlDocument> document = loadText("<t v='\x80'>\x9F\xE9</t>");
+    EXPECT_EQ(utf8(document->getRootElement()->getPropertyString(String("v"), String())), "\xE2\x82\xAC");
+    EXPECT_EQ(utf8(document->getRootElement()->getContent()), "\xC5\xB8\xC3\xA9");
+}
+
+// The parser takes a sequence's length from its lead byte: a lead byte at the
+// end of malformed text carried it past the end of the text (found by the
+// fuzz target; the sanitizer sees it when the bytes behind the text are not
+// zero).
+TEST(XmlDocumentTest, LeadByteAtTheEndOfMalformedTextStaysInside) {
+    const std::string texts[] = {
+        std::string("<\xFF\xFF\xFF\xFF\xFF\xFE" "90>\xDDs&s\xDA\xDA>\xDF"),
+        std::string("<a>\xDF"),
+        std::string("<\xF0"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(newDocument()->load(streamOf(text)), CParseError);
+    }
+}
+
+// A byte that starts no well-formed UTF-8 sequence is written as its
+// Windows-1252 character, in texts, comments, CDATA and attribute values.
+TEST(XmlDocumentTest, MalformedBytesInTextsAreWrittenAsWindows1252Characters) {
+    const String malformed = stringFromUTF8("a\x80\xE9\xC3\xA4" "b");
+    const std::string written = "a\xE2\x82\xAC\xC3\xA9\xC3\xA4" "b";
+    P<CXmlDocument> document = newDocument();
+    P<CXmlNode> root = element(String("r"));
+    root->setPropertyString(String("v"), malformed);
+    root->createChild(CXmlNode::TYPE_COMMENT, malformed);
+    root->createChild(CXmlNode::TYPE_CDATA, malformed);
+    root->createChild(CXmlNode::TYPE_ELEMENT, String("t"))->setContent(malformed);
+    document->setRootElement(root);
+    const std::string saved = saveBytes(*document);
+    EXPECT_EQ(saved, UTF8_BOM + DECLARATION + "<r v=\"" + written + "\">\n\t<!--" + written + "-->\n\t<![CDATA[" +
+                         written + "]]>\n\t<t>" + written + "</t>\n</r>\n");
+    P<CXmlDocument> reloaded = loadText(saved);
+    EXPECT_EQ(utf8(reloaded->getRootElement()->getPropertyString(String("v"), String())), written);
+    EXPECT_EQ(utf8(reloaded->getRootElement()->getChild(String("t"))->getContent()), written);
 }
 
 TEST(XmlDocumentTest, LoadFailureOtherThanParsingKeepsTheDocument) {

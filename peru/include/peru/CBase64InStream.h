@@ -1,25 +1,26 @@
 #pragma once
 // Reads Base64 text (standard alphabet, no padding needed, ended by a zero
-// byte or by the end of the source) from another stream and delivers the
-// decoded bytes. The first read or skip pulls the whole source and decodes
-// it at once; later ones take from the decoded bytes.
+// byte, by "=" padding or by the end of the source) from another stream and
+// delivers the decoded bytes. Line breaks and other characters outside the
+// alphabet are passed over, so wrapped and padded text as mail and
+// certificate files carry it reads as well. The first read or skip pulls the
+// whole source and decodes it at once; later ones take from the decoded bytes.
 
 #include <cstdint>
 
 #include "peru/CObject.h"
 #include "peru/IInStream.h"
+#include "peru/IMemoryManager.h"
 #include "peru/P.h"
 
 namespace peru {
 
 class CMemoryIOStream;
-class IMemoryManager;
 
 class CBase64InStream : public CObject, public virtual IInStream {
 public:
-    // Blocks come from the given memory manager; without one they are plain
-    // heap blocks. Pooled blocks are not available yet, so a manager raises
-    // CMethodNotImplementedError.
+    // The buffers come from the given memory manager and go back to it;
+    // without one the stream makes its own manager of 30 size classes.
     explicit CBase64InStream(IInStream* source, IMemoryManager* manager = nullptr);
     ~CBase64InStream() override;
 
@@ -36,8 +37,7 @@ public:
 
     // read and skip throw CEndOfStreamError when the decoded bytes end before
     // the count (the bytes met stay consumed); the other forms return what
-    // they moved. The text may contain "=" and white space, which are passed
-    // over; any other character outside the alphabet raises CParseError.
+    // they moved.
     void read(void* destination, int32_t count) override;
     int32_t readSome(void* destination, int32_t count) override;
     int32_t readImmediate(void* destination, int32_t count) override;
@@ -51,6 +51,7 @@ private:
     void decodeSource(int32_t requested);
 
     P<IInStream> m_source;
+    P<IMemoryManager> m_memoryManager;
     P<CMemoryIOStream> m_decoded;
     int64_t m_position = 0;
 };

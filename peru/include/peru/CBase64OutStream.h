@@ -7,19 +7,18 @@
 #include <cstdint>
 
 #include "peru/CObject.h"
+#include "peru/IMemoryManager.h"
 #include "peru/IOutStream.h"
 #include "peru/P.h"
 
 namespace peru {
 
 class CMemoryIOStream;
-class IMemoryManager;
 
 class CBase64OutStream : public CObject, public virtual IOutStream {
 public:
-    // Blocks come from the given memory manager; without one they are plain
-    // heap blocks. Pooled blocks are not available yet, so a manager raises
-    // CMethodNotImplementedError.
+    // The buffers come from the given memory manager and go back to it;
+    // without one the stream makes its own manager of 30 size classes.
     explicit CBase64OutStream(IOutStream* target, IMemoryManager* manager = nullptr);
     ~CBase64OutStream() override;
 
@@ -42,6 +41,7 @@ private:
     void writeText();
 
     P<IOutStream> m_target;
+    P<IMemoryManager> m_memoryManager;
     P<CMemoryIOStream> m_raw; // every byte written so far
 };
 

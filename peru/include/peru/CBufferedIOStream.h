@@ -12,19 +12,18 @@
 #include "peru/CObject.h"
 #include "peru/IInStream.h"
 #include "peru/IMemoryBlock.h"
+#include "peru/IMemoryManager.h"
 #include "peru/IOutStream.h"
 #include "peru/P.h"
 
 namespace peru {
 
-class IMemoryManager;
-
 class CBufferedIOStream : public CObject, public virtual IInStream, public virtual IOutStream {
 public:
+    // The blocks of written bytes come from the given memory manager and go
+    // back to it when they are read; without one the stream makes its own
+    // manager of 30 size classes.
     CBufferedIOStream();
-    // Pooled blocks need a memory manager, which the framework does not have
-    // yet: a null manager gives plain heap blocks, any other one raises
-    // CMethodNotImplementedError.
     explicit CBufferedIOStream(IMemoryManager* manager);
     ~CBufferedIOStream() override;
 
@@ -70,6 +69,7 @@ private:
     // Into the front block; below its size whenever the list is not empty.
     int32_t m_readOffset = 0;
     std::deque<P<IMemoryBlock>> m_blocks; // the front block is the oldest
+    P<IMemoryManager> m_memoryManager;
 };
 
 } // namespace peru

@@ -36,7 +36,7 @@ public:
     // the first write.
     void setEncoding(int32_t encoding);
 
-    // The separator writeLine puts after every line.
+    // The separator writeLine puts after every line: the system object's.
     static String getLineSeparator();
 
 private:

@@ -1,14 +1,10 @@
 #include "peru/CBase64InStream.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "peru/CEndOfStreamError.h"
 #include "peru/CInvalidArgError.h"
-#include "peru/CMemoryBlock.h"
 #include "peru/CMemoryIOStream.h"
-#include "peru/CMethodNotImplementedError.h"
-#include "peru/CParseError.h"
 #include "peru/CStreamClosedError.h"
 #include "peru/createObject.h"
 
@@ -21,38 +17,19 @@ namespace {
 constexpr int32_t BLOCK_CAPACITY = 1048576;
 constexpr int32_t SOURCE_CHUNK = 1024;
 
-P<CMemoryIOStream> newBufferStream(int32_t capacity) {
-    P<CMemoryBlock> block = createObject<CMemoryBlock>(__FILE__, __LINE__, capacity);
+P<CMemoryIOStream> newBufferStream(IMemoryManager* manager, int32_t capacity) {
+    P<IMemoryBlock> block = manager->createBlock(capacity);
     block->setSize(0);
     return createObject<CMemoryIOStream>(__FILE__, __LINE__, block.get());
 }
 
-bool isPassedOver(char c) {
-    return c == '=' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The six-bit values of the text's alphabet characters, up to the first zero
-// byte.
-std::vector<uint8_t> digitsOf(const uint8_t* text, int32_t length) {
-    std::vector<uint8_t> digits;
-    digits.reserve(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length && text[i] != 0; ++i) {
-        const char c = static_cast<char>(text[i]);
-        const uint8_t value = base64::digitValue(c);
-        if (value != base64::NOT_IN_ALPHABET)
-            digits.push_back(value);
-        else if (!isPassedOver(c))
-            throw CParseError(String("Invalid character in Base64 text"), text[i]);
-    }
-    return digits;
-}
-
 } // namespace
 
-CBase64InStream::CBase64InStream(IInStream* source, IMemoryManager* manager) : m_source(source) {
+CBase64InStream::CBase64InStream(IInStream* source, IMemoryManager* manager)
+    : m_source(source),
+      m_memoryManager(manager ? P<IMemoryManager>(manager) : createMemoryManager(__FILE__, __LINE__)) {
     if (!source) throw CInvalidArgError(String("CBase64InStream"), String("source"));
-    if (manager) throw CMethodNotImplementedError(String("CBase64InStream"));
-    m_decoded = newBufferStream(BLOCK_CAPACITY);
+    m_decoded = newBufferStream(m_memoryManager.get(), BLOCK_CAPACITY);
 }
 
 CBase64InStream::~CBase64InStream() = default;
@@ -72,33 +49,13 @@ bool CBase64InStream::isEndOfStream() {
 
 void CBase64InStream::decodeSource(int32_t requested) {
     m_decoded->clear();
-    P<CMemoryIOStream> work = newBufferStream(std::max(requested, BLOCK_CAPACITY));
+    P<CMemoryIOStream> work = newBufferStream(m_memoryManager.get(), std::max(requested, BLOCK_CAPACITY));
     work->writeFrom(m_source, nullptr, SOURCE_CHUNK, nullptr);
-    P<IMemoryBlock> textBlock = work->getMemoryBlock();
-    const std::vector<uint8_t> digits = digitsOf(textBlock->getData(), textBlock->getSize());
-
-    const size_t total = digits.size();
-    std::vector<uint8_t> bytes;
-    bytes.reserve(total * 6 / 8);
-    const size_t whole = total / 4 * 4;
-    for (size_t i = 0; i < whole; i += 4) {
-        const unsigned s0 = digits[i], s1 = digits[i + 1], s2 = digits[i + 2], s3 = digits[i + 3];
-        bytes.push_back(static_cast<uint8_t>((s0 << 2) | (s1 >> 4)));
-        bytes.push_back(static_cast<uint8_t>((s1 << 4) | (s2 >> 2)));
-        bytes.push_back(static_cast<uint8_t>((s2 << 6) | s3));
-    }
-    // A tail of one character carries no whole byte.
-    const size_t tail = total - whole;
-    if (tail >= 2) {
-        const unsigned s0 = digits[whole], s1 = digits[whole + 1];
-        bytes.push_back(static_cast<uint8_t>((s0 << 2) | (s1 >> 4)));
-        if (tail == 3) {
-            const unsigned s2 = digits[whole + 2];
-            bytes.push_back(static_cast<uint8_t>((s1 << 4) | (s2 >> 2)));
-        }
-    }
-    if (!bytes.empty()) m_decoded->write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    m_decoded->seekFromBegin(0);
+    P<IMemoryBlock> text = work->getMemoryBlock();
+    P<IMemoryBlock> decoded = m_decoded->getMemoryBlock();
+    decoded->ensureCapacity(static_cast<int32_t>(base64::decodedCapacity(text->getSize())));
+    const int64_t written = base64::decodeLenient(text->getData(), text->getSize(), decoded->getData());
+    decoded->setSize(static_cast<int32_t>(written));
 }
 
 // Copies (or, without a destination, passes over) up to count decoded bytes.

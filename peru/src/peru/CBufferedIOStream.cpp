@@ -5,9 +5,6 @@
 
 #include "peru/CEndOfStreamError.h"
 #include "peru/CInvalidArgError.h"
-#include "peru/CMemoryBlock.h"
-#include "peru/CMethodNotImplementedError.h"
-#include "peru/createObject.h"
 
 namespace peru {
 
@@ -19,11 +16,10 @@ void checkCount(const CBufferedIOStream* stream, const char* method, int32_t cou
 
 } // namespace
 
-CBufferedIOStream::CBufferedIOStream() = default;
+CBufferedIOStream::CBufferedIOStream() : CBufferedIOStream(nullptr) {}
 
-CBufferedIOStream::CBufferedIOStream(IMemoryManager* manager) {
-    if (manager) throw CMethodNotImplementedError(String("CBufferedIOStream"), nullptr, &typeid(*this));
-}
+CBufferedIOStream::CBufferedIOStream(IMemoryManager* manager)
+    : m_memoryManager(manager ? P<IMemoryManager>(manager) : createMemoryManager(__FILE__, __LINE__)) {}
 
 CBufferedIOStream::~CBufferedIOStream() = default;
 
@@ -116,7 +112,10 @@ bool CBufferedIOStream::isEndOfStream() {
 void CBufferedIOStream::write(const void* source, int32_t count) {
     checkCount(this, "write", count);
     if (count == 0) return;
-    addBlock(createObject<CMemoryBlock>(__FILE__, __LINE__, count, source));
+    if (!source) throw CInvalidArgError(String("write"), String("source"), this);
+    P<IMemoryBlock> block = m_memoryManager->createBlock(count);
+    std::memcpy(block->getData(), source, static_cast<size_t>(count));
+    addBlock(std::move(block));
 }
 
 int32_t CBufferedIOStream::writeSome(const void* source, int32_t count) {

@@ -1,5 +1,6 @@
 #include "peru/CJsonValueStore.h"
 
+#include <cmath>
 #include <limits>
 #include <typeinfo>
 
@@ -184,6 +185,14 @@ int64_t CJsonValueStore::getInt64(const String& name, int64_t defaultValue, bool
     if (const auto* number = dynamic_cast<const CVariantUInt64*>(value.get())) {
         setFound(found, true);
         return static_cast<int64_t>(number->getValue());
+    }
+    // A hand-edited "3.0" or "1e3" is a double since it has a fraction or an
+    // exponent; its value is still the integer meant.
+    if (const auto* number = dynamic_cast<const CVariantDouble*>(value.get())) {
+        const double real = number->getValue();
+        const bool integral = std::trunc(real) == real && real >= -0x1p63 && real < 0x1p63;
+        setFound(found, integral);
+        return integral ? static_cast<int64_t>(real) : defaultValue;
     }
     setFound(found, false);
     return defaultValue;

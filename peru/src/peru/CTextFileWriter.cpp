@@ -5,7 +5,9 @@
 #include "peru/CException.h"
 #include "peru/CInvalidArgError.h"
 #include "peru/IStreamManager.h"
+#include "peru/ISystem.h"
 #include "peru/CStringLineTokenizerEnum.h"
+#include "peru/getGlobalObject.h"
 #include "peru/stringConv.h"
 #include "peru/textFileTypes.h"
 
@@ -61,7 +63,7 @@ CTextFileWriter::~CTextFileWriter() {
 }
 
 String CTextFileWriter::getLineSeparator() {
-    return String(u"\n");
+    return getGlobalObject<ISystem>()->getLineSeparator();
 }
 
 void CTextFileWriter::writeLine(const String& text) {

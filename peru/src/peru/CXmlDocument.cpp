@@ -7,6 +7,7 @@
 
 #include "CXmlPrinter.h"
 #include "peru/CError.h"
+#include "peru/CInvalidArgError.h"
 #include "peru/CParseError.h"
 #include "peru/CTextFileReader.h"
 #include "peru/CTextFileWriter.h"
@@ -16,6 +17,7 @@
 #include "peru/numberConversion.h"
 #include "peru/stringConv.h"
 #include "peru/textFileTypes.h"
+#include "xmlNames.h"
 #include "xmlNestingCheck.h"
 #include "peru/CXmlProperty.h"
 
@@ -52,20 +54,29 @@ CParseError makeParseError(IURI* uri, int line, const char* description) {
     return CParseError(message);
 }
 
+// A name the parser would refuse, or one the printer cannot write, leaves
+// the call before anything is written.
+std::string checkedName(const char* kind, const String& name) {
+    std::string bytes = xml::wellFormedUtf8(name);
+    if (!xml::isXmlName(bytes))
+        throw CInvalidArgError(String("CXmlDocument::save"), String(kind) + " '" + name + "'");
+    return bytes;
+}
+
 void appendToTiXml(const CXmlNode& node, TiXmlNode& parent) {
     std::unique_ptr<TiXmlNode> created;
     switch (node.getType()) {
     case CXmlNode::TYPE_ELEMENT:
-        created = std::make_unique<TiXmlElement>(utf8Bytes(node.getName()));
+        created = std::make_unique<TiXmlElement>(checkedName("element name", node.getName()));
         break;
     case CXmlNode::TYPE_TEXT:
-        created = std::make_unique<TiXmlText>(utf8Bytes(node.getText()));
+        created = std::make_unique<TiXmlText>(xml::wellFormedUtf8(node.getText()));
         break;
     case CXmlNode::TYPE_COMMENT:
-        created = std::make_unique<TiXmlComment>(utf8Bytes(node.getText()).c_str());
+        created = std::make_unique<TiXmlComment>(xml::wellFormedUtf8(node.getText()).c_str());
         break;
     case CXmlNode::TYPE_CDATA: {
-        auto text = std::make_unique<TiXmlText>(utf8Bytes(node.getText()));
+        auto text = std::make_unique<TiXmlText>(xml::wellFormedUtf8(node.getText()));
         text->SetCDATA(true);
         created = std::move(text);
         break;
@@ -78,9 +89,14 @@ void appendToTiXml(const CXmlNode& node, TiXmlNode& parent) {
         while (properties->hasMoreElements()) {
             P<IBase> entry = properties->next();
             auto* property = dynamic_cast<CXmlProperty*>(entry.get());
-            if (property)
-                element->SetAttribute(utf8Bytes(property->getName()),
-                                      utf8Bytes(property->getValue()));
+            if (!property) continue;
+            const std::string name = checkedName("attribute name", property->getName());
+            // Names that differ only in bytes the UTF-8 form cannot carry
+            // would become one attribute.
+            if (element->Attribute(name.c_str()))
+                throw CInvalidArgError(String("CXmlDocument::save"),
+                                       String("attribute name '") + property->getName() + "'");
+            element->SetAttribute(name, xml::wellFormedUtf8(property->getValue()));
         }
     }
     P<IEnum> children = node.getChildren(null);
@@ -104,7 +120,10 @@ void CXmlDocument::load(P<IInStream> stream) {
             createObject<CTextFileReader>(__FILE__, __LINE__, stream, TEXT_ENCODING_UTF8);
         P<IURI> uri = stream->getURI();
         // The parser reads up to the first zero byte, and so does the check.
-        const std::string text = utf8Bytes(reader->getText());
+        // It takes the length of a UTF-8 sequence from its lead byte alone,
+        // so a lead byte at the end of malformed text would carry it past the
+        // zero byte: only well-formed text reaches it.
+        const std::string text = xml::wellFormedUtf8(reader->getText());
         TiXmlBase::SetCondenseWhiteSpace(false);
         size_t tooDeepAt = 0;
         if (!checkXmlNesting(text.c_str(), MAX_DEPTH, &tooDeepAt))
@@ -151,8 +170,8 @@ void CXmlDocument::save(P<IOutStream> stream) {
     {
         TiXmlDocument document;
         TiXmlBase::SetCondenseWhiteSpace(false);
-        document.LinkEndChild(new TiXmlDeclaration(utf8Bytes(m_version).c_str(),
-                                                   utf8Bytes(m_encoding).c_str(), ""));
+        document.LinkEndChild(new TiXmlDeclaration(xml::wellFormedUtf8(m_version).c_str(),
+                                                   xml::wellFormedUtf8(m_encoding).c_str(), ""));
         if (m_root) appendToTiXml(*m_root, document);
         CXmlPrinter printer(utf8Bytes(m_indentation), "\n");
         document.Accept(&printer);

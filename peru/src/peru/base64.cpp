@@ -13,7 +13,6 @@ namespace peru {
 
 namespace {
 
-using base64::ALPHABET;
 using base64::digitValue;
 
 P<IMemoryBlock> newBlock(int32_t size, IMemoryManager* manager) {
@@ -25,30 +24,9 @@ P<IMemoryBlock> newBlock(int32_t size, IMemoryManager* manager) {
 
 String base64Encode(const uint8_t* data, int length) {
     if (!data || length <= 0) return String();
-    const int groups = length / 3;
-    const int leftOver = length % 3;
-    std::string text;
-    text.reserve(static_cast<size_t>(groups + 1) * 4);
-    for (int group = 0; group < groups; ++group) {
-        const uint8_t b0 = data[group * 3];
-        const uint8_t b1 = data[group * 3 + 1];
-        const uint8_t b2 = data[group * 3 + 2];
-        text += ALPHABET[b0 >> 2];
-        text += ALPHABET[((b0 & 3) << 4) | (b1 >> 4)];
-        text += ALPHABET[((b1 & 15) << 2) | (b2 >> 6)];
-        text += ALPHABET[b2 & 63];
-    }
-    if (leftOver > 0) {
-        const uint8_t b0 = data[groups * 3];
-        const uint8_t b1 = leftOver == 2 ? data[groups * 3 + 1] : 0;
-        text += ALPHABET[b0 >> 2];
-        text += ALPHABET[((b0 & 3) << 4) | (b1 >> 4)];
-        if (leftOver == 2)
-            text += ALPHABET[(b1 & 15) << 2];
-        else
-            text += '=';
-        text += '=';
-    }
+    // Padded to whole groups of four.
+    std::string text(static_cast<size_t>(length + 2) / 3 * 4, '=');
+    base64::encodeUnpadded(data, length, text.data());
     return stringFromLatin1(text.data(), static_cast<int>(text.size()));
 }
 

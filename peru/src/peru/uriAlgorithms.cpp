@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "peru/CCPCharEncoding.h"
 #include "peru/CUTF8CharEncoding.h"
 #include "peru/encodingPrimitives.h"
 
@@ -119,8 +120,13 @@ Text decode(const Text& text, uint32_t lowerBound) {
         }
         uint32_t codePoint = static_cast<uint32_t>(byte);
         size_t consumed = 3;
-        const int sequenceLength = utf8SequenceLength(static_cast<unsigned char>(byte));
-        if (byte >= 0x80 && sequenceLength >= 2) {
+        if (byte >= 0x80) {
+            // Only a well-formed sequence (RFC 3629: no over-long forms, no
+            // surrogates, nothing above U+10FFFF) is one character; any other
+            // byte stands alone as its Windows-1252 character, the platform's
+            // rule for malformed bytes. So no escape can turn into ".", "/"
+            // or NUL by an over-long form.
+            const int sequenceLength = utf8SequenceLength(static_cast<unsigned char>(byte));
             unsigned char bytes[4] = {static_cast<unsigned char>(byte)};
             int gathered = 1;
             while (gathered < sequenceLength) {
@@ -128,13 +134,8 @@ Text decode(const Text& text, uint32_t lowerBound) {
                 if (next < 0) break;
                 bytes[gathered++] = static_cast<unsigned char>(next);
             }
-            uint32_t decoded = 0;
-            if (gathered == sequenceLength &&
-                getUTF8CharEncoding()->decodeCharStrict(decoded, bytes, sequenceLength, 0) ==
-                    sequenceLength) {
-                codePoint = decoded;
-                consumed = 3 * static_cast<size_t>(sequenceLength);
-            }
+            const int length = getCPCharEncoding()->decodeCharStrict(codePoint, bytes, gathered, 0);
+            consumed = 3 * static_cast<size_t>(length);
         }
         if (codePoint >= lowerBound)
             appendCodePoint(out, codePoint);

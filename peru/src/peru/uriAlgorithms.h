@@ -17,7 +17,9 @@ using OptText = std::optional<Text>;
 // characters of allowed stay; every other one becomes %XX.
 Text escape(const Text& text, const char* allowed);
 // Escapes and their UTF-8 sequences of characters of code lowerBound or above
-// become the characters; malformed escapes stay as written.
+// become the characters; malformed escapes stay as written. Only well-formed
+// UTF-8 makes one character of several escapes; any other escaped byte of
+// 128 or above is its Windows-1252 character.
 Text decode(const Text& text, uint32_t lowerBound);
 // "%XX" for every byte of the UTF-8 form of the code point.
 Text encodeCodePoint(uint32_t codePoint);

@@ -10,6 +10,8 @@
 
 #include "peru/CError.h"
 #include "peru/CFileNotFoundError.h"
+#include "peru/CURI.h"
+#include "peru/CURIFormatError.h"
 #include "peru/createObject.h"
 #include "peru/stringConv.h"
 #include "peru/win32/CFileSystemFileObject.h"
@@ -214,6 +216,13 @@ TEST_F(DiskFolderCursorTest, FileObjectsOfMissingFilesAndTheRoot) {
     P<IFileObject> longName =
         createObject<CFileSystemFileObject>(__FILE__, __LINE__, fileURI(folder.file(LONG_NAME)));
     EXPECT_EQ(LONG_NAME, utf8(longName->getName()));
+}
+
+// "%00" would cut the kernel's name short at the NUL and name the file "a".
+TEST_F(DiskFolderCursorTest, FileObjectOfAPathWithANulIsABadURI) {
+    touch(folder.file("a"));
+    P<IURI> uri = createObject<CURI>(__FILE__, __LINE__, stringFromUTF8(("file://" + folder.file("a") + "%00b").c_str()));
+    EXPECT_THROW(createObject<CFileSystemFileObject>(__FILE__, __LINE__, uri), CURIFormatError);
 }
 
 TEST(DiskTimesTest, MicrosecondsCountFrom1900AndAreNegativeBefore) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "peru/CFileNotFoundError.h"
+#include "peru/CURIFormatError.h"
 #include "peru/win32/win32Errors.h"
 #include "localPaths.h"
 #include "pathText.h"
@@ -80,6 +81,7 @@ uint32_t fileObjectAttributes(uint32_t diskAttributes) {
 }
 
 std::string requiredDiskPath(const P<IURI>& uri) {
+    if (hasNulInPath(uri.get())) throw CURIFormatError(uri->clone());
     std::string path = uri ? localPathOf(uri.get()) : std::string();
     if (path.empty()) throw CFileNotFoundError(uri ? uri->clone() : P<IURI>());
     return path;

@@ -45,7 +45,7 @@ uint32_t writeFileAttributes(const P<IURI>& uri, uint32_t attributes);
 void writeFileCreatedTime(const P<IURI>& uri, int64_t micros);
 
 // The system's name of a local "file" URI; CFileNotFoundError for the URI
-// when it names none.
+// when it names none, CURIFormatError when its path holds a NUL.
 std::string requiredDiskPath(const P<IURI>& uri);
 
 // Windows wildcards: "*" any run, "?" one character, letters in any case;

@@ -5,6 +5,7 @@
 #include "localPaths.h"
 #include "peru/CFileAccessDeniedError.h"
 #include "peru/CFileNotFoundError.h"
+#include "peru/CURIFormatError.h"
 #include "peru/win32/win32Errors.h"
 
 namespace peru::win32 {
@@ -27,6 +28,7 @@ void throwSystemError(int errnoValue) {
 }
 
 std::string diskPathOf(const IURI& uri) {
+    if (hasNulInPath(&uri)) throw CURIFormatError(uri.clone());
     return localPathOf(&uri);
 }
 

@@ -13,7 +13,8 @@ namespace peru::win32 {
 [[noreturn]] void throwSystemError(int errnoValue);
 
 // The file name for the system of a "file" URI or a URI without scheme; an
-// empty string when the URI names no local file (see localPathOf).
+// empty string when the URI names no local file (see localPathOf). A NUL in
+// the path raises CURIFormatError.
 std::string diskPathOf(const IURI& uri);
 
 } // namespace peru::win32

@@ -67,6 +67,12 @@ String uriToPathText(const IURI* uri, bool otherSchemesAsText) {
     return uri->getPath();
 }
 
+bool hasNulInPath(const IURI* uri) {
+    if (!uri || (uri->hasScheme() && !uri->isScheme(String("file")))) return false;
+    const std::optional<std::u16string> path = toWideText(uri->getPath());
+    return path && path->find(u'\0') != std::u16string::npos;
+}
+
 std::string localPathOf(const IURI* uri) {
     const String text = uriToPathText(uri, false);
     if (text->isEmpty()) return std::string();

@@ -20,6 +20,11 @@ bool isWindowsFormPath(const std::u16string& path);
 // without path.
 String uriToPathText(const IURI* uri, bool otherSchemesAsText);
 
+// True for a "file" URI or a URI without scheme whose decoded path holds a
+// NUL ("%00"): such a URI names no file, since the kernel would cut the name
+// short at the NUL and open another one.
+bool hasNulInPath(const IURI* uri);
+
 // The UTF-8 name to hand to the kernel; "" when the URI names no local file
 // (other schemes, Windows-form paths, unreachable hosts, an embedded NUL).
 std::string localPathOf(const IURI* uri);
