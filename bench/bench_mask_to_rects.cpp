@@ -1,9 +1,15 @@
 // Turning a 2000 x 2000 window-shape mask into rectangles, as a shaped
 // window does whenever it changes size: a skin with rounded corners and cut-
 // outs along the edges, and a checkerboard of 8-pixel squares as a hard case.
+// pixman builds a region from the same mask, packed beforehand into the one-
+// bit image it reads, in the same run; its time and the ratio are reported.
 
 #include <benchmark/benchmark.h>
 
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "peru/CObject.h"
@@ -61,14 +67,54 @@ std::vector<uint8_t> checkerboard() {
     return bytes;
 }
 
+// The mask as pixman's one-bit alpha image: rows of 32-bit words, pixel x in
+// bit x % 32 of word x / 32 on this little-endian machine.
+std::vector<uint32_t> packBits(const std::vector<uint8_t>& bytes, int& stride) {
+    const int wordsPerRow = (SIDE + 31) / 32;
+    stride = wordsPerRow * 4;
+    std::vector<uint32_t> words(size_t(wordsPerRow) * SIDE, 0);
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            if (bytes[size_t(y) * SIDE + x]) words[size_t(y) * wordsPerRow + x / 32] |= 1u << (x % 32);
+        }
+    }
+    return words;
+}
+
+// Seconds per region that pixman takes for the mask, and its rectangle count.
+double pixmanSeconds(const std::vector<uint8_t>& bytes, int64_t runs, int& rectangles) {
+    int stride = 0;
+    std::vector<uint32_t> bits = packBits(bytes, stride);
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a1, SIDE, SIDE, bits.data(), stride);
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t run = 0; run < runs; ++run) {
+        pixman_region32_t region;
+        pixman_region32_init_from_image(&region, image);
+        rectangles = pixman_region32_n_rects(&region);
+        pixman_region32_fini(&region);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pixman_image_unref(image);
+    return seconds / double(runs);
+}
+
 void convert(benchmark::State& state, std::vector<uint8_t> (*make)()) {
-    const CMask mask(make());
+    const std::vector<uint8_t> bytes = make();
+    const CMask mask(bytes);
     CMaskToRects converter;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         converter.convert(mask);
         benchmark::DoNotOptimize(converter.getCount());
     }
+    const double ours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    int pixmanRectangles = 0;
+    const double pixman = pixmanSeconds(bytes, std::max<int64_t>(state.iterations(), 3), pixmanRectangles);
     state.counters["rectangles"] = converter.getCount();
+    state.counters["pixman_rectangles"] = pixmanRectangles;
+    state.counters["pixman_ms"] = pixman * 1000;
+    state.counters["ratio_to_pixman"] = ours / pixman;
     state.SetBytesProcessed(int64_t(state.iterations()) * SIDE * SIDE);
 }
 

@@ -68,6 +68,18 @@ TEST(MaskToRectsTest, FourCutCornersGiveTheMiddleColumnsThenTheEdgeColumns) {
     EXPECT_EQ(rectsOf(mask), (std::vector<CRect>{CRect(1, 0, 2, 4), CRect(0, 1, 1, 2), CRect(3, 1, 1, 2)}));
 }
 
+// A set column, three equal mixed columns, a different mixed column and a
+// clear one: the three equal columns are split by rows together.
+TEST(MaskToRectsTest, RunsOfEqualMixedColumnsAreSplitByRowsTogether) {
+    const Mask mask{6, 4,
+                    {1, 1, 1, 1, 0, 0,  //
+                     1, 0, 0, 0, 1, 0,  //
+                     1, 1, 1, 1, 1, 0,  //
+                     1, 1, 1, 1, 0, 0}};
+    EXPECT_EQ(rectsOf(mask),
+              (std::vector<CRect>{CRect(0, 0, 1, 4), CRect(1, 0, 3, 1), CRect(4, 1, 1, 2), CRect(1, 2, 3, 2)}));
+}
+
 TEST(MaskToRectsTest, ZeroAndNegativeSizesGiveNoRectangle) {
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {0, 0}}) {
         EXPECT_TRUE(rectsOf(Mask{width, height, {}}).empty()) << width << "x" << height;

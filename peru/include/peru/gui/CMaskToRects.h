@@ -40,24 +40,40 @@ private:
         int32_t count;
     };
 
+    // Bits of a pattern buffer entry. Bit 0 is the pattern of the line being
+    // compared; the others describe the whole column at that index, gathered
+    // row by row before splitting, because reading a column of a large mask
+    // cell by cell misses the cache at every cell.
+    static constexpr int32_t PATTERN = 1;
+    static constexpr int32_t ANY_SET = 2;
+    static constexpr int32_t ANY_CLEAR = 4;
+    static constexpr int32_t DIFFERS_FROM_LEFT = 8;
+
+    void gatherColumns();
+    // Whether the line is a whole column, described by the gathered bits.
+    bool isGathered(Axis axis, const Cells& cells) const {
+        return axis == Axis::COLUMNS && cells.start == 0 && cells.count == m_height;
+    }
     void split(Axis axis, const CRect& area);
     Line readLine(Axis axis, int32_t line, const Cells& cells) const;
     // Stores the line's pattern in the pattern buffer.
     void storeLine(Axis axis, int32_t line, const Cells& cells);
+    // Whether the line equals the stored one; the lines from the stored one
+    // up to this one are all equal to it.
     bool lineEqualsPattern(Axis axis, int32_t line, const Cells& cells) const;
-    bool cell(Axis axis, int32_t line, int32_t at) const {
-        return axis == Axis::COLUMNS ? inside(line, at) : inside(at, line);
-    }
-    bool inside(int32_t x, int32_t y) const {
-        return m_data[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                      static_cast<std::size_t>(x)] != 0;
-    }
+    // The first cell of the line and the distance from one cell to the next.
+    struct Stride {
+        const uint8_t* first;
+        std::size_t step;
+    };
+    Stride stride(Axis axis, int32_t line, int32_t start) const;
 
     TSimpleArray<CRect> m_rects;
     // One flag per row or column while convert runs.
     std::vector<int32_t> m_pattern;
     const uint8_t* m_data = nullptr;
     int32_t m_width = 0;
+    int32_t m_height = 0;
 };
 
 }  // namespace peru::gui

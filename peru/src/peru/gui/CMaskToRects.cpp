@@ -34,7 +34,9 @@ void CMaskToRects::convert(const IShapeMask& mask) {
     if (size.width == 0 || size.height == 0) return;
     m_data = data;
     m_width = size.width;
+    m_height = size.height;
     m_pattern.assign(static_cast<size_t>(std::max(size.width, size.height)), 0);
+    gatherColumns();
     split(Axis::COLUMNS, CRect(0, 0, size.width, size.height));
     m_pattern.clear();
     m_pattern.shrink_to_fit();
@@ -51,6 +53,21 @@ void CMaskToRects::clear() { m_rects.setCount(0); }
 int CMaskToRects::getCount() const { return m_rects.getCount(); }
 
 CRect CMaskToRects::getRect(int index) const { return m_rects[index]; }
+
+void CMaskToRects::gatherColumns() {
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    int32_t* columns = m_pattern.data();
+    for (int32_t y = 0; y < m_height; ++y) {
+        const uint8_t* row = m_data + static_cast<std::size_t>(y) * width;
+        columns[0] |= row[0] != 0 ? ANY_SET : ANY_CLEAR;
+        // Written without branches so that the compiler can vectorise it.
+        for (std::size_t x = 1; x < width; ++x) {
+            const int32_t set = row[x] != 0;
+            const int32_t leftSet = row[x - 1] != 0;
+            columns[x] |= set * ANY_SET + (1 - set) * ANY_CLEAR + (set ^ leftSet) * DIFFERS_FROM_LEFT;
+        }
+    }
+}
 
 // Runs of clear lines are dropped, each run of set lines gives one rectangle
 // across the area, and each run of lines equal to a mixed line is split the
@@ -77,23 +94,46 @@ void CMaskToRects::split(Axis axis, const CRect& area) {
     }
 }
 
+CMaskToRects::Stride CMaskToRects::stride(Axis axis, int32_t line, int32_t start) const {
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    if (axis == Axis::COLUMNS) {
+        return {m_data + static_cast<std::size_t>(start) * width + static_cast<std::size_t>(line), width};
+    }
+    return {m_data + static_cast<std::size_t>(line) * width + static_cast<std::size_t>(start), 1};
+}
+
 CMaskToRects::Line CMaskToRects::readLine(Axis axis, int32_t line, const Cells& cells) const {
-    const bool set = cell(axis, line, cells.start);
-    for (int32_t at = cells.start + 1; at < cells.start + cells.count; ++at) {
-        if (cell(axis, line, at) != set) return Line::MIXED;
+    if (isGathered(axis, cells)) {
+        const int32_t column = m_pattern[static_cast<std::size_t>(line)];
+        if ((column & ANY_SET) && (column & ANY_CLEAR)) return Line::MIXED;
+        return (column & ANY_SET) ? Line::SET : Line::CLEAR;
+    }
+    const Stride at = stride(axis, line, cells.start);
+    const bool set = at.first[0] != 0;
+    const uint8_t* cell = at.first;
+    for (int32_t i = 1; i < cells.count; ++i) {
+        cell += at.step;
+        if ((*cell != 0) != set) return Line::MIXED;
     }
     return set ? Line::SET : Line::CLEAR;
 }
 
 void CMaskToRects::storeLine(Axis axis, int32_t line, const Cells& cells) {
-    for (int32_t i = 0; i < cells.count; ++i) {
-        m_pattern[static_cast<std::size_t>(i)] = cell(axis, line, cells.start + i) ? 1 : 0;
+    if (isGathered(axis, cells)) return;
+    const Stride at = stride(axis, line, cells.start);
+    const uint8_t* cell = at.first;
+    for (int32_t i = 0; i < cells.count; ++i, cell += at.step) {
+        int32_t& entry = m_pattern[static_cast<std::size_t>(i)];
+        entry = (entry & ~PATTERN) | (*cell != 0 ? PATTERN : 0);
     }
 }
 
 bool CMaskToRects::lineEqualsPattern(Axis axis, int32_t line, const Cells& cells) const {
-    for (int32_t i = 0; i < cells.count; ++i) {
-        if ((cell(axis, line, cells.start + i) ? 1 : 0) != m_pattern[static_cast<std::size_t>(i)]) return false;
+    if (isGathered(axis, cells)) return !(m_pattern[static_cast<std::size_t>(line)] & DIFFERS_FROM_LEFT);
+    const Stride at = stride(axis, line, cells.start);
+    const uint8_t* cell = at.first;
+    for (int32_t i = 0; i < cells.count; ++i, cell += at.step) {
+        if ((*cell != 0 ? PATTERN : 0) != (m_pattern[static_cast<std::size_t>(i)] & PATTERN)) return false;
     }
     return true;
 }
