@@ -69,7 +69,8 @@ private:
     Stride stride(Axis axis, int32_t line, int32_t start) const;
 
     TSimpleArray<CRect> m_rects;
-    // One flag per row or column while convert runs.
+    // While convert runs, one entry per row or column: the stored pattern and
+    // the gathered bits of the columns.
     std::vector<int32_t> m_pattern;
     const uint8_t* m_data = nullptr;
     int32_t m_width = 0;
