@@ -47,6 +47,10 @@ public:
     P<IFont> getFont() override { return m_font; }
     void pushClip(const CRect& rect) override { log.push_back("push " + show(rect)); }
     void popClip() override { log.push_back("pop"); }
+    CRect getClipRect() override { return CRect(); }
+    P<IDrawState> saveState() override { return nullptr; }
+    void restoreState(IDrawState*) override {}
+    void translateOrigin(const CPoint&) override {}
     // Every character is the current font's width; an empty text is as high
     // as a line.
     CSize getTextExtent(const String& text) override {

@@ -1,6 +1,6 @@
 #pragma once
 // A drawing target of the platform's drawing layer. The GUI core relies on
-// the text, clipping and image operations below.
+// the text, clipping, origin and image operations below.
 
 #include "peru/IBase.h"
 #include "peru/P.h"
@@ -8,6 +8,7 @@
 #include "peru/gui/CPoint.h"
 #include "peru/gui/CRect.h"
 #include "peru/gui/CSize.h"
+#include "peru/gui/IDrawState.h"
 #include "peru/gui/IFont.h"
 #include "peru/gui/IImage.h"
 
@@ -21,6 +22,13 @@ public:
     // area before the last push and does nothing when none is pushed.
     virtual void pushClip(const CRect& rect) = 0;
     virtual void popClip() = 0;
+    // The current clipping rectangle relative to the drawing origin.
+    virtual CRect getClipRect() = 0;
+    // The clipping area and origin, to be put back with restoreState.
+    virtual P<IDrawState> saveState() = 0;
+    virtual void restoreState(IDrawState* state) = 0;
+    // Moves the drawing origin by the point.
+    virtual void translateOrigin(const CPoint& offset) = 0;
     virtual CSize getTextExtent(const String& text) = 0;
     virtual void drawText(const CPoint& position, const String& text) = 0;
     // Alignment factors: 0 left or top, 0.5 centre, 1 right or bottom.
