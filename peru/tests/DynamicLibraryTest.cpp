@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <win32/virtualModules.h>
+
 #include "peru/IDynamicLibraryLoader.h"
 #include "peru/createObject.h"
 #include "peru/win32/CDynamicLibrary.h"
@@ -60,6 +62,26 @@ TEST(DynamicLibraryTest, SystemLibraryByBareNameFindsItsEntryPoints) {
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
     EXPECT_EQ(library->getSymbol(String("noSuchEntryPointAnywhere")), nullptr);
     EXPECT_EQ(library->getSymbol(String()), nullptr);
+}
+
+int virtualAnswer() { return 17; }
+
+TEST(DynamicLibraryTest, VirtualModulesOfTheWindowsLayerAnswerBeforeAnyFile) {
+    win32core::registerVirtualModule(
+        "peruvirtualtest", {{"VirtualAnswer", reinterpret_cast<win32core::ExportedFunction>(&virtualAnswer)}});
+    P<IDynamicLibrary> library = loader()->load(String("PeruVirtualTest.dll"));
+    ASSERT_FALSE(library.isNull());
+    EXPECT_TRUE(library->isLoaded());
+    auto answer = reinterpret_cast<int (*)()>(library->getSymbol(String("VirtualAnswer")));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 17);
+    EXPECT_EQ(library->getSymbol(String("NoSuchExport")), nullptr);
+    EXPECT_TRUE(loader()->load(String("/opt/nowhere/peruvirtualtest.dll")).isNull())
+        << "a path names a file, never a virtual module";
+    P<win32::CDynamicLibrary> byHandle = createObject<win32::CDynamicLibrary>(
+        __FILE__, __LINE__, win32core::findVirtualModule(u"peruvirtualtest"));
+    EXPECT_TRUE(byHandle->isLoaded());
+    EXPECT_NE(byHandle->getSymbol(String("VirtualAnswer")), nullptr);
 }
 
 std::string testLibraryPath() { return win32::programFolder() + "/libperu_test_library.so"; }

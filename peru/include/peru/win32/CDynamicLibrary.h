@@ -1,8 +1,10 @@
 #pragma once
 // A library loaded with dlopen and freed with one dlclose when the object
-// goes. Windows library names are mapped to shared objects: "X.dll" loads
-// libX.so (or X.so) from the program's folder first, then by the system's
-// search; a path ending in "X.dll" loads libX.so (or X.so) beside it.
+// goes. A bare name of a library our Win32 layer provides ("msimg32.dll")
+// is a virtual module of that layer and opens no file. Other Windows library
+// names are mapped to shared objects: "X.dll" loads libX.so (or X.so) from
+// the program's folder first, then by the system's search; a path ending in
+// "X.dll" loads libX.so (or X.so) beside it.
 
 #include "peru/CObject.h"
 #include "peru/IDynamicLibrary.h"
@@ -24,6 +26,7 @@ public:
 
 private:
     void* m_handle = nullptr;
+    HMODULE m_virtualModule = nullptr;
 };
 
 } // namespace peru::win32

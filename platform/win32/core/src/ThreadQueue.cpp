@@ -5,9 +5,12 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <stdexcept>
+
+#include <win32/IBackend.h>
 
 #include "WindowTable.h"
 
@@ -39,6 +42,7 @@ struct CurrentQueueHolder {
     ~CurrentQueueHolder() {
         t_queueEnded = true;
         if (!queue) return;
+        queue->abandonSentMessages();
         WindowTable& table = WindowTable::instance();
         for (HWND window : table.windowsOfThread(queue->getThreadId())) table.release(window);
         std::lock_guard<std::mutex> guard(registry().lock);
@@ -56,18 +60,17 @@ bool MessageFilter::matchesNumber(UINT message) const {
     return message >= first && message <= last;
 }
 
-bool MessageFilter::matches(const MSG& message) const {
+bool MessageFilter::matchesWindow(HWND window) const {
     switch (windows) {
-    case Windows::ThreadOnly:
-        if (message.hwnd != nullptr) return false;
-        break;
-    case Windows::One:
-        if (message.hwnd != window) return false;
-        break;
-    case Windows::All:
-        break;
+    case Windows::ThreadOnly: return window == nullptr;
+    case Windows::Some: return std::find(targets.begin(), targets.end(), window) != targets.end();
+    case Windows::All: return true;
     }
-    return matchesNumber(message.message);
+    return true;
+}
+
+bool MessageFilter::matches(const MSG& message) const {
+    return matchesWindow(message.hwnd) && matchesNumber(message.message);
 }
 
 ThreadQueue::ThreadQueue(DWORD threadId) : m_threadId(threadId) {
@@ -117,6 +120,7 @@ void ThreadQueue::wakeAll() {
 }
 
 void ThreadQueue::wake() {
+    if (IBackend* backend = getBackend()) backend->wake(m_threadId);
     const uint64_t one = 1;
     ssize_t written;
     do {
@@ -124,14 +128,23 @@ void ThreadQueue::wake() {
     } while (written < 0 && errno == EINTR);
 }
 
-bool ThreadQueue::post(const MSG& message) {
+bool ThreadQueue::post(const MSG& message, std::shared_ptr<MessagePayload> payload) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_posted.size() >= POSTED_MESSAGE_LIMIT) return false;
-        m_posted.push_back(message);
+        m_posted.push_back(Posted{message, std::move(payload)});
     }
     wake();
     return true;
+}
+
+void ThreadQueue::postInput(const MSG& message) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_input.size() >= POSTED_MESSAGE_LIMIT) return;
+        m_input.push_back(message);
+    }
+    wake();
 }
 
 void ThreadQueue::postQuit(int exitCode) {
@@ -143,33 +156,84 @@ void ThreadQueue::postQuit(int exitCode) {
     wake();
 }
 
-bool ThreadQueue::peek(MSG& message, const MessageFilter& filter, bool remove) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
-        if (!filter.matches(*it)) continue;
-        message = *it;
-        if (remove) m_posted.erase(it);
-        return true;
+bool ThreadQueue::pushSent(const std::shared_ptr<SentMessage>& sent) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_ended) return false;
+        m_sent.push_back(sent);
     }
-    // WM_QUIT ignores the number range, as on Windows, but not a window filter:
-    // it belongs to no window, and purging one window's messages must not eat it.
-    if (m_quitPosted && filter.windows == MessageFilter::Windows::All) {
-        message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, GetTickCount(), {0, 0}};
-        if (remove) m_quitPosted = false;
-        return true;
-    }
-    return takeTimerLocked(message, filter, remove, now());
+    wake();
+    return true;
 }
 
-bool ThreadQueue::takeTimerLocked(MSG& message, const MessageFilter& filter, bool remove, ULONGLONG time) {
+std::shared_ptr<SentMessage> ThreadQueue::popSent() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_sent.empty()) return nullptr;
+    std::shared_ptr<SentMessage> sent = m_sent.front();
+    m_sent.pop_front();
+    return sent;
+}
+
+void ThreadQueue::abandonSentMessages() {
+    std::deque<std::shared_ptr<SentMessage>> abandoned;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ended = true;
+        abandoned.swap(m_sent);
+    }
+    for (const auto& sent : abandoned) {
+        sent->error = ERROR_INVALID_WINDOW_HANDLE;
+        sent->done = true;
+        if (auto sender = sent->sender.lock()) sender->wake();
+    }
+}
+
+bool ThreadQueue::takePosted(MSG& message, const MessageFilter& filter, bool remove,
+                             std::shared_ptr<MessagePayload>* payload) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
+        if (!filter.matches(it->message)) continue;
+        message = it->message;
+        if (remove) {
+            if (payload) *payload = std::move(it->payload);
+            m_posted.erase(it);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ThreadQueue::takeQuit(MSG& message, const MessageFilter& filter, bool remove) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    // WM_QUIT ignores the number range, as on Windows, but not a window filter:
+    // it belongs to no window, and purging one window's messages must not eat it.
+    if (!m_quitPosted || filter.windows != MessageFilter::Windows::All) return false;
+    message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, GetTickCount(), {0, 0}};
+    if (remove) m_quitPosted = false;
+    return true;
+}
+
+bool ThreadQueue::takeInput(MSG& message, const MessageFilter& filter, bool remove) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_input.begin(); it != m_input.end(); ++it) {
+        if (!filter.matches(*it)) continue;
+        message = *it;
+        if (remove) m_input.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool ThreadQueue::takeTimer(MSG& message, const MessageFilter& filter, bool remove) {
     if (!filter.matchesNumber(WM_TIMER)) return false;
+    const ULONGLONG time = now();
+    std::lock_guard<std::mutex> guard(m_lock);
     for (Timer& timer : m_timers) {
         if (timer.due > time) continue;
         MSG tick{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
                  static_cast<DWORD>(time), {0, 0}};
         if (!filter.matches(tick)) continue;
         message = tick;
-        // However many periods went by, the next tick is one period away.
         if (remove) {
             timer.due = time + timer.interval;
             armTimerFdLocked();
@@ -205,6 +269,11 @@ void ThreadQueue::wait(int timeoutMs) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         armTimerFdLocked();
+    }
+    IBackend* backend = getBackend();
+    if (backend && backend->wait(m_epollFd, timeoutMs)) {
+        drainFds();
+        return;
     }
     epoll_event events[2];
     const int count = epoll_wait(m_epollFd, events, 2, timeoutMs);
@@ -252,9 +321,16 @@ bool ThreadQueue::hasTimerProcedure(TIMERPROC procedure) {
 }
 
 void ThreadQueue::forgetWindow(HWND window) {
+    // Payloads are released after the lock: their destructors may post.
+    std::vector<std::shared_ptr<MessagePayload>> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
     std::erase_if(m_timers, [window](const Timer& timer) { return timer.window == window; });
-    std::erase_if(m_posted, [window](const MSG& message) { return message.hwnd == window; });
+    std::erase_if(m_posted, [window, &dropped](Posted& posted) {
+        if (posted.message.hwnd != window) return false;
+        if (posted.payload) dropped.push_back(std::move(posted.payload));
+        return true;
+    });
+    std::erase_if(m_input, [window](const MSG& message) { return message.hwnd == window; });
     armTimerFdLocked();
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// The message queue of one thread: posted messages, the quit flag, the
-// thread's timers and its queued asynchronous procedure calls, behind one
-// epoll descriptor that becomes readable when something arrives (an eventfd
-// for posts and calls, a timerfd armed to the earliest timer due).
+// The message queue of one thread: messages sent from other threads, posted
+// messages (some with an owned payload), input, the quit flag, the thread's
+// timers and its queued asynchronous procedure calls, behind one epoll
+// descriptor that becomes readable when something arrives (an eventfd for
+// posts, sends and calls, a timerfd armed to the earliest timer due).
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include <win32/win32core.h>
 #include <win32/winbase.h>
 #include <win32/winuser.h>
 
@@ -16,14 +19,30 @@ namespace win32core {
 
 // Which messages a Peek or Get asks for.
 struct MessageFilter {
-    enum class Windows { All, ThreadOnly, One };
+    enum class Windows { All, ThreadOnly, Some };
     Windows windows = Windows::All;
-    HWND window = nullptr;
+    // For Some: the filter window and its descendants.
+    std::vector<HWND> targets;
     UINT first = 0;
     UINT last = 0;
 
     bool matchesNumber(UINT message) const;
+    bool matchesWindow(HWND window) const;
     bool matches(const MSG& message) const;
+};
+
+class ThreadQueue;
+
+// A SendMessageW from another thread, waiting for the target thread to serve it.
+struct SentMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result = 0;
+    DWORD error = 0;
+    std::atomic<bool> done{false};
+    std::weak_ptr<ThreadQueue> sender;
 };
 
 class ThreadQueue {
@@ -45,16 +64,26 @@ public:
     DWORD getThreadId() const { return m_threadId; }
     int getFd() const { return m_epollFd; }
 
-    // Any thread. False when the queue is full.
-    bool post(const MSG& message);
+    // Any thread. False when the queue is full (the payload is not kept).
+    bool post(const MSG& message, std::shared_ptr<MessagePayload> payload = nullptr);
+    void postInput(const MSG& message);
     void postQuit(int exitCode);
+    // False when the thread has ended.
+    bool pushSent(const std::shared_ptr<SentMessage>& sent);
     void wake();
 
-    // Owner thread only. Posted messages first, then WM_QUIT, then one
-    // WM_TIMER for a due timer.
-    bool peek(MSG& message, const MessageFilter& filter, bool remove);
+    // Owner thread only, in the order GetMessageW looks: sent messages are
+    // served before any of these.
+    std::shared_ptr<SentMessage> popSent();
+    bool takePosted(MSG& message, const MessageFilter& filter, bool remove,
+                    std::shared_ptr<MessagePayload>* payload);
+    bool takeQuit(MSG& message, const MessageFilter& filter, bool remove);
+    bool takeInput(MSG& message, const MessageFilter& filter, bool remove);
+    // One WM_TIMER for a due timer; however many periods went by, the next
+    // tick is one period away.
+    bool takeTimer(MSG& message, const MessageFilter& filter, bool remove);
     // Blocks until something may have arrived or timeoutMs (-1: no limit)
-    // passed; timers are looked at again by the next peek.
+    // passed; timers are looked at again by the next take.
     void wait(int timeoutMs);
 
     UINT_PTR setTimer(HWND window, UINT_PTR timerId, UINT elapse, TIMERPROC procedure);
@@ -62,12 +91,26 @@ public:
     bool hasTimerProcedure(TIMERPROC procedure);
     // Drops the window's timers and the messages posted to it.
     void forgetWindow(HWND window);
+    // The thread is ending: every waiting sender gets a failure.
+    void abandonSentMessages();
 
     void queueAPC(PAPCFUNC function, ULONG_PTR data);
     bool hasAPCs();
     int runAPCs();
 
+    // Payloads of messages this thread has taken (owner thread only).
+    struct TakenPayload {
+        std::shared_ptr<MessagePayload> payload;
+        int dispatchLevel;
+        bool dispatching;
+    };
+    std::vector<TakenPayload>& takenPayloads() { return m_taken; }
+
 private:
+    struct Posted {
+        MSG message;
+        std::shared_ptr<MessagePayload> payload;
+    };
     struct Timer {
         HWND window;
         UINT_PTR id;
@@ -80,7 +123,6 @@ private:
         ULONG_PTR data;
     };
 
-    bool takeTimerLocked(MSG& message, const MessageFilter& filter, bool remove, ULONGLONG now);
     void armTimerFdLocked();
     void drainFds();
 
@@ -90,12 +132,16 @@ private:
     int m_timerFd = -1;
 
     std::mutex m_lock;
-    std::deque<MSG> m_posted;        // guarded by m_lock
-    bool m_quitPosted = false;       // guarded by m_lock
-    int m_quitCode = 0;              // guarded by m_lock
-    std::vector<Timer> m_timers;     // guarded by m_lock
-    UINT_PTR m_nextThreadTimerId = 0x7FFF0000;  // guarded by m_lock
-    std::deque<APC> m_apcs;          // guarded by m_lock
+    std::deque<Posted> m_posted;                     // guarded by m_lock
+    std::deque<MSG> m_input;                         // guarded by m_lock
+    std::deque<std::shared_ptr<SentMessage>> m_sent; // guarded by m_lock
+    bool m_ended = false;                            // guarded by m_lock
+    bool m_quitPosted = false;                       // guarded by m_lock
+    int m_quitCode = 0;                              // guarded by m_lock
+    std::vector<Timer> m_timers;                     // guarded by m_lock
+    UINT_PTR m_nextThreadTimerId = 0x7FFF0000;       // guarded by m_lock
+    std::deque<APC> m_apcs;                          // guarded by m_lock
+    std::vector<TakenPayload> m_taken;               // owner thread only
 };
 
 ULONGLONG now();

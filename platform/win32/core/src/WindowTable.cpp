@@ -1,5 +1,6 @@
 #include "WindowTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <win32/winbase.h>
@@ -17,6 +18,7 @@ constexpr uint32_t GENERATION_MASK = (1u << 11) - 1;
 char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 bool sameClassName(const std::u16string& a, LPCWSTR b) {
+    if (b == nullptr) return false;
     size_t i = 0;
     for (; b[i] != 0; ++i) {
         if (i >= a.size() || foldAscii(a[i]) != foldAscii(b[i])) return false;
@@ -26,6 +28,11 @@ bool sameClassName(const std::u16string& a, LPCWSTR b) {
 
 // A class name below 0x10000 is an atom (MAKEINTATOM).
 bool isAtom(LPCWSTR className) { return reinterpret_cast<uintptr_t>(className) < 0x10000; }
+
+bool classMatches(const WindowClass& known, LPCWSTR className) {
+    return isAtom(className) ? known.atom == reinterpret_cast<uintptr_t>(className)
+                             : sameClassName(known.name, className);
+}
 
 } // namespace
 
@@ -55,9 +62,7 @@ ATOM WindowTable::registerClass(const WindowClass& windowClass) {
 bool WindowTable::unregisterClass(LPCWSTR className) {
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto it = m_classes.begin(); it != m_classes.end(); ++it) {
-        const bool match = isAtom(className) ? (*it)->atom == reinterpret_cast<uintptr_t>(className)
-                                             : sameClassName((*it)->name, className);
-        if (!match) continue;
+        if (!classMatches(**it, className)) continue;
         m_classes.erase(it);
         return true;
     }
@@ -69,31 +74,37 @@ std::shared_ptr<const WindowClass> WindowTable::findClass(LPCWSTR className) {
     if (className == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(m_lock);
     for (const auto& known : m_classes) {
-        const bool match = isAtom(className) ? known->atom == reinterpret_cast<uintptr_t>(className)
-                                             : sameClassName(known->name, className);
-        if (match) return known;
+        if (classMatches(*known, className)) return known;
     }
     return nullptr;
 }
 
-HWND WindowTable::handleOf(size_t index) const {
-    const uint32_t value = (m_slots[index].generation << INDEX_BITS) | static_cast<uint32_t>(index + 1);
+
+HWND WindowTable::handleOfLocked(const Window& window) const {
+    const size_t index = static_cast<size_t>(&window - m_slots.data());
+    const uint32_t value = (window.generation << INDEX_BITS) | static_cast<uint32_t>(index + 1);
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
 }
 
-WindowTable::Slot* WindowTable::slotOf(HWND window) {
+Window* WindowTable::findLocked(HWND window) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(window);
-    if (value == 0 || value > 0x7FFFFFFF) return nullptr;
+    if (value == 0 || value > 0x7FFFFFFF || (value & INDEX_MASK) == 0) return nullptr;
     const size_t index = (value & INDEX_MASK) - 1;
     const uint32_t generation = static_cast<uint32_t>(value >> INDEX_BITS);
-    if ((value & INDEX_MASK) == 0 || index >= m_slots.size()) return nullptr;
-    Slot& slot = m_slots[index];
+    if (index >= m_slots.size()) return nullptr;
+    Window& slot = m_slots[index];
     if (!slot.alive || slot.generation != generation) return nullptr;
     return &slot;
 }
 
-HWND WindowTable::create(std::shared_ptr<const WindowClass> windowClass, DWORD style, DWORD exStyle,
-                         HWND parent, HMENU menu, HINSTANCE instance) {
+Window* WindowTable::findOrFailLocked(HWND window) {
+    Window* slot = findLocked(window);
+    if (!slot) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return slot;
+}
+
+HWND WindowTable::create(std::shared_ptr<const WindowClass> windowClass, DWORD style, DWORD exStyle, HWND parent,
+                         HWND owner, bool messageOnly, HMENU menu, HINSTANCE instance, const RECT& rect) {
     std::lock_guard<std::mutex> guard(m_lock);
     size_t index;
     if (!m_freeSlots.empty()) {
@@ -107,9 +118,9 @@ HWND WindowTable::create(std::shared_ptr<const WindowClass> windowClass, DWORD s
         m_slots.emplace_back();
         index = m_slots.size() - 1;
     }
-    Slot& slot = m_slots[index];
+    Window& slot = m_slots[index];
     const uint32_t generation = slot.generation;
-    slot = Slot{};
+    slot = Window{};
     // Generation 0 is never used, so the handle of a fresh slot differs from
     // every value a caller could have made up from an index alone.
     slot.generation = ((generation + 1) & GENERATION_MASK) == 0 ? 1 : (generation + 1) & GENERATION_MASK;
@@ -117,36 +128,55 @@ HWND WindowTable::create(std::shared_ptr<const WindowClass> windowClass, DWORD s
     slot.ownerThread = GetCurrentThreadId();
     slot.windowClass = windowClass;
     slot.procedure = windowClass->procedure;
-    slot.style = style;
+    slot.style = style & ~WS_VISIBLE;
     slot.exStyle = exStyle;
-    slot.messageOnly = parent == HWND_MESSAGE;
-    slot.parent = slot.messageOnly ? nullptr : parent;
+    slot.messageOnly = messageOnly;
+    slot.parent = parent;
+    slot.owner = owner;
     slot.id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+    slot.menu = (style & WS_CHILD) ? nullptr : menu;
     slot.instance = instance;
+    slot.rect = rect;
     slot.extraBytes.assign(static_cast<size_t>(std::max(windowClass->windowExtraBytes, 0)), 0);
-    return handleOf(index);
+    HWND handle = handleOfLocked(slot);
+    // A new child goes to the bottom of its siblings (dialog controls keep
+    // their template order); a new top-level window to the top.
+    if (Window* parentWindow = findLocked(parent)) {
+        parentWindow->children.push_back(handle);
+    } else if (!messageOnly) {
+        m_topLevels.insert(m_topLevels.begin(), handle);
+    }
+    return handle;
 }
 
 void WindowTable::release(HWND window) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Slot* slot = slotOf(window);
+    Window* slot = findLocked(window);
     if (!slot) return;
+    if (std::vector<HWND>* siblings = siblingsLocked(*slot)) std::erase(*siblings, window);
+    for (HWND child : slot->children) {
+        if (Window* orphan = findLocked(child)) orphan->parent = nullptr;
+    }
     slot->alive = false;
     slot->windowClass.reset();
     slot->extraBytes.clear();
+    slot->extraBytes.shrink_to_fit();
+    slot->children.clear();
+    slot->text.clear();
+    slot->update.clear();
     m_freeSlots.push_back(static_cast<size_t>(slot - m_slots.data()));
 }
 
 std::optional<WindowInfo> WindowTable::lookup(HWND window) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Slot* slot = slotOf(window);
+    Window* slot = findLocked(window);
     if (!slot) return std::nullopt;
     return WindowInfo{slot->ownerThread, slot->procedure, slot->parent, slot->messageOnly};
 }
 
 bool WindowTable::beginDestroy(HWND window) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Slot* slot = slotOf(window);
+    Window* slot = findLocked(window);
     if (!slot || slot->destroying) return false;
     slot->destroying = true;
     return true;
@@ -154,7 +184,7 @@ bool WindowTable::beginDestroy(HWND window) {
 
 std::optional<LONG_PTR> WindowTable::getLong(HWND window, int index) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Slot* slot = slotOf(window);
+    Window* slot = findLocked(window);
     if (!slot) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return std::nullopt;
@@ -166,7 +196,7 @@ std::optional<LONG_PTR> WindowTable::getLong(HWND window, int index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(slot->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(slot->exStyle);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(slot->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(slot->parent);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(slot->parent ? slot->parent : slot->owner);
     default: break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > slot->extraBytes.size()) {
@@ -180,7 +210,7 @@ std::optional<LONG_PTR> WindowTable::getLong(HWND window, int index) {
 
 std::optional<LONG_PTR> WindowTable::setLong(HWND window, int index, LONG_PTR value) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Slot* slot = slotOf(window);
+    Window* slot = findLocked(window);
     if (!slot) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return std::nullopt;
@@ -211,6 +241,10 @@ std::optional<LONG_PTR> WindowTable::setLong(HWND window, int index, LONG_PTR va
         previous = static_cast<LONG_PTR>(slot->exStyle);
         slot->exStyle = static_cast<DWORD>(value);
         return previous;
+    case GWLP_HINSTANCE:
+        previous = reinterpret_cast<LONG_PTR>(slot->instance);
+        slot->instance = reinterpret_cast<HINSTANCE>(value);
+        return previous;
     default: break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > slot->extraBytes.size()) {
@@ -225,30 +259,134 @@ std::optional<LONG_PTR> WindowTable::setLong(HWND window, int index, LONG_PTR va
 std::vector<HWND> WindowTable::childrenAndOwned(HWND window) {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<HWND> found;
+    Window* slot = findLocked(window);
+    if (!slot) return found;
+    found = slot->children;
     for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].alive && m_slots[i].parent == window) found.push_back(handleOf(i));
+        if (m_slots[i].alive && m_slots[i].owner == window) found.push_back(handleOfLocked(m_slots[i]));
     }
     return found;
 }
 
 std::vector<HWND> WindowTable::topLevelWindows() {
     std::lock_guard<std::mutex> guard(m_lock);
-    std::vector<HWND> found;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        const Slot& slot = m_slots[i];
-        if (slot.alive && !slot.messageOnly && (slot.parent == nullptr || !(slot.style & WS_CHILD)))
-            found.push_back(handleOf(i));
-    }
-    return found;
+    return m_topLevels;
 }
 
 std::vector<HWND> WindowTable::windowsOfThread(DWORD threadId) {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<HWND> found;
     for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].alive && m_slots[i].ownerThread == threadId) found.push_back(handleOf(i));
+        if (m_slots[i].alive && m_slots[i].ownerThread == threadId) found.push_back(handleOfLocked(m_slots[i]));
     }
     return found;
+}
+
+std::vector<HWND> WindowTable::windowAndDescendants(HWND window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<HWND> found;
+    if (!findLocked(window)) return found;
+    found.push_back(window);
+    for (size_t next = 0; next < found.size(); ++next) {
+        const Window* slot = findLocked(found[next]);
+        if (slot) found.insert(found.end(), slot->children.begin(), slot->children.end());
+    }
+    return found;
+}
+
+std::vector<HWND>* WindowTable::siblingsLocked(const Window& window) {
+    if (window.messageOnly) return nullptr;
+    if (window.parent == nullptr) return &m_topLevels;
+    Window* parent = findLocked(window.parent);
+    return parent ? &parent->children : nullptr;
+}
+
+HWND WindowTable::rootLocked(HWND window) {
+    Window* slot = findLocked(window);
+    while (slot && slot->parent) {
+        window = slot->parent;
+        slot = findLocked(window);
+    }
+    return slot ? window : nullptr;
+}
+
+RECT WindowTable::clientRectLocked(const Window& window) const {
+    const RECT insets = nonClientInsets(window.style, window.exStyle, window.menu != nullptr);
+    const LONG width = window.rect.right - window.rect.left;
+    const LONG height = window.rect.bottom - window.rect.top;
+    RECT client{insets.left, insets.top, width - insets.right, height - insets.bottom};
+    if (client.right < client.left) client.right = client.left;
+    if (client.bottom < client.top) client.bottom = client.top;
+    return client;
+}
+
+POINT WindowTable::screenOriginLocked(const Window& window) {
+    POINT origin{window.rect.left, window.rect.top};
+    if (Window* parent = findLocked(window.parent)) {
+        const POINT parentClient = clientScreenOriginLocked(*parent);
+        origin.x += parentClient.x;
+        origin.y += parentClient.y;
+    }
+    return origin;
+}
+
+POINT WindowTable::clientScreenOriginLocked(const Window& window) {
+    const POINT origin = screenOriginLocked(window);
+    const RECT client = clientRectLocked(window);
+    return POINT{origin.x + client.left, origin.y + client.top};
+}
+
+bool WindowTable::isVisibleLocked(const Window& window) {
+    const Window* current = &window;
+    while (current) {
+        if (!(current->style & WS_VISIBLE)) return false;
+        if (!current->parent) return true;
+        current = findLocked(current->parent);
+    }
+    return false;
+}
+
+bool WindowTable::isEnabledLocked(const Window& window) {
+    const Window* current = &window;
+    while (current) {
+        if (current->style & WS_DISABLED) return false;
+        if (!current->parent) return true;
+        current = findLocked(current->parent);
+    }
+    return false;
+}
+
+bool WindowTable::isDescendantLocked(HWND ancestor, HWND window) {
+    Window* slot = findLocked(window);
+    while (slot && slot->parent) {
+        if (slot->parent == ancestor) return true;
+        slot = findLocked(slot->parent);
+    }
+    return false;
+}
+
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool hasMenu) {
+    int frame = 0;
+    if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) {
+        frame = 1;
+    } else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME))) {
+        frame = 2;
+    }
+    // The resize border: one pixel and the padding of Windows 10.
+    if (style & WS_THICKFRAME) frame += 1 + GetSystemMetrics(SM_CXPADDEDBORDER);
+    if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) ++frame;
+    RECT insets{frame, frame, frame, frame};
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    }
+    if (hasMenu) insets.top += GetSystemMetrics(SM_CYMENU);
+    if (exStyle & WS_EX_CLIENTEDGE) {
+        insets.left += GetSystemMetrics(SM_CXEDGE);
+        insets.right += GetSystemMetrics(SM_CXEDGE);
+        insets.top += GetSystemMetrics(SM_CYEDGE);
+        insets.bottom += GetSystemMetrics(SM_CYEDGE);
+    }
+    return insets;
 }
 
 } // namespace win32core

@@ -42,15 +42,19 @@ TEST(WindowClass, RegistrationWithoutProcedureOrNameFails) {
     EXPECT_EQ(RegisterClassExW(&windowClass), 0);
 }
 
-TEST(Window, CreationSendsNcCreateThenCreateWithTheCreationData) {
+TEST(Window, CreationSendsNcCreateThenCreateWithTheCreationDataThenSizeAndMove) {
     received.clear();
     int marker = 0;
     HWND window = CreateWindowExW(0, recordingClass(), u"title", WS_POPUP, 1, 2, 3, 4, nullptr, nullptr,
                                   nullptr, &marker);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 4u);
     EXPECT_EQ(received[0].message, WM_NCCREATE);
     EXPECT_EQ(received[1].message, WM_CREATE);
+    EXPECT_EQ(received[2].message, WM_SIZE);
+    EXPECT_EQ(received[2].lParam, MAKELPARAM(3, 4));
+    EXPECT_EQ(received[3].message, WM_MOVE);
+    EXPECT_EQ(received[3].lParam, MAKELPARAM(1, 2));
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(received[1].lParam);
     EXPECT_EQ(create->lpCreateParams, &marker);
     EXPECT_EQ(received[0].window, window);
@@ -141,16 +145,17 @@ TEST(Window, AnotherThreadCanPostButNotDestroyOrDispatch) {
     HWND window = createMessageOnlyWindow();
     BOOL destroyed = TRUE;
     BOOL posted = FALSE;
-    LRESULT sent = -1;
+    LRESULT dispatched = -1;
     std::thread other([&] {
         destroyed = DestroyWindow(window);
         posted = PostMessageW(window, WM_USER + 1, 0, 0);
-        sent = SendMessageW(window, WM_USER, 0, 0);
+        MSG foreign{window, WM_USER, 0, 0, 0, {0, 0}};
+        dispatched = DispatchMessageW(&foreign);
     });
     other.join();
     EXPECT_FALSE(destroyed);
     EXPECT_TRUE(posted);
-    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(dispatched, 0);
     EXPECT_TRUE(IsWindow(window));
     MSG message;
     ASSERT_TRUE(PeekMessageW(&message, window, 0, 0, PM_REMOVE));

@@ -26,3 +26,8 @@ DWORD timeGetTime();
 // WAIT_IO_COMPLETION, otherwise 0.
 DWORD SleepEx(DWORD ms, BOOL alertable);
 void Sleep(DWORD ms);
+
+// Null names the program itself, the module its resources are kept under; a
+// library name answers one of the layer's virtual modules, else null with
+// ERROR_MOD_NOT_FOUND (shared objects are opened by the framework's loader).
+HMODULE GetModuleHandleW(LPCWSTR moduleName);
