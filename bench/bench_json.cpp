@@ -1,9 +1,16 @@
 // Speed of JSON text: parsing and printing a document of about 1 MB made of
-// records with strings, integers, doubles, truth values and nested arrays.
+// records with strings, integers, doubles, truth values and nested arrays,
+// each against nlohmann::json doing the same in the same run (counters
+// ours_ms, peer_ms and ratio = ours / peer). nlohmann::json reads and writes
+// UTF-8, the framework UTF-16 strings; each gets the text in its own form.
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "peerComparison.h"
+#include "peru/stringConv.h"
 
 #include "peru/CJsonParser.h"
 #include "peru/CJsonPrinter.h"
@@ -38,15 +45,24 @@ P<IVariant> makeDocument(int records) {
 // About 100 bytes a record in the compact form.
 constexpr int RECORDS = 10000;
 
+std::string utf8Of(const String& text) {
+    const String utf8 = toUTF8String(text);
+    return std::string(static_cast<const char*>(utf8.getData()), size_t(utf8->getByteLength()));
+}
+
 void jsonPrint(benchmark::State& state) {
     const P<IVariant> document = makeDocument(RECORDS);
     P<CJsonPrinter> printer = createObject<CJsonPrinter>(__FILE__, __LINE__, false);
+    const nlohmann::json peerDocument = nlohmann::json::parse(utf8Of(printer->printValue(document)));
     int64_t bytes = 0;
-    for (auto _ : state) {
-        const String text = printer->printValue(document);
-        bytes += text->getLength();
-        benchmark::DoNotOptimize(text.get());
-    }
+    benchPeer::againstPeer(
+        state,
+        [&] {
+            const String text = printer->printValue(document);
+            bytes += text->getLength();
+            benchmark::DoNotOptimize(text.get());
+        },
+        [&] { benchmark::DoNotOptimize(peerDocument.dump()); });
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(jsonPrint)->Unit(benchmark::kMillisecond);
@@ -54,11 +70,15 @@ BENCHMARK(jsonPrint)->Unit(benchmark::kMillisecond);
 void jsonParse(benchmark::State& state) {
     P<CJsonPrinter> printer = createObject<CJsonPrinter>(__FILE__, __LINE__, false);
     const String text = printer->printValue(makeDocument(RECORDS));
-    for (auto _ : state) {
-        CJsonParser parser;
-        P<IVariant> tree = parser.parse(text);
-        benchmark::DoNotOptimize(tree.get());
-    }
+    const std::string peerText = utf8Of(text);
+    benchPeer::againstPeer(
+        state,
+        [&] {
+            CJsonParser parser;
+            P<IVariant> tree = parser.parse(text);
+            benchmark::DoNotOptimize(tree.get());
+        },
+        [&] { benchmark::DoNotOptimize(nlohmann::json::parse(peerText)); });
     state.SetBytesProcessed(state.iterations() * text->getLength());
 }
 BENCHMARK(jsonParse)->Unit(benchmark::kMillisecond);

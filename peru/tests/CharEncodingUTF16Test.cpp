@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "charEncodingTestSupport.h"
@@ -472,6 +473,28 @@ TEST(CharEncodingUTF16Test, UnitSequencesOfEveryKindMatchTheModel) {
             checkAgainstModel(encoding, odd.data(), odd.length());
             if (HasFatalFailure()) FAIL() << "combination " << combination << " odd";
         }
+    }
+}
+
+// Counting passes over blocks of eight units without a surrogate at once:
+// texts longer than a few blocks, mostly plain, with surrogates (paired,
+// lone, across a block's end) and odd trailing bytes now and then.
+TEST(CharEncodingUTF16Test, LongUnitSequencesMatchTheModel) {
+    const ICharEncoding& encoding = utf16();
+    const uint32_t rare[] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF};
+    std::mt19937 random(16);
+    for (int text = 0; text < 300; ++text) {
+        std::vector<Byte> bytes;
+        const int units = 8 + int(random() % 40);
+        for (int i = 0; i < units; ++i) {
+            const uint32_t unit = random() % 6 == 0 ? rare[random() % 4] : 0x20 + random() % 0xD000;
+            bytes.push_back(static_cast<Byte>(unit));
+            bytes.push_back(static_cast<Byte>(unit >> 8));
+        }
+        if (random() % 4 == 0) bytes.push_back(0x41);
+        ExactBytes exact(bytes);
+        checkAgainstModel(encoding, exact.data(), exact.length());
+        if (HasFatalFailure()) FAIL() << "text " << text;
     }
 }
 

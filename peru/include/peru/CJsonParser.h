@@ -54,10 +54,26 @@ private:
     void appendUnicodeEscape(std::u16string& text, int64_t escapeStart);
     // Consumes characters up to the next quotation mark or backslash.
     void appendPlainRun(std::u16string& text);
-    char16_t readChar();
-    // The index of the next unconsumed character.
-    int64_t position();
     void checkDepth(int depth);
+
+    // The text is read straight from its UTF-16 units; these do what the
+    // parser base's services of the same names do on a stream, with the same
+    // errors.
+    bool hasMoreChars() const { return m_next < m_count; }
+    char16_t peekChar() const;
+    char16_t readChar() { return m_text[m_next++]; }
+    char16_t expect(char16_t c);
+    void expectIgnoreCase(char16_t c);
+    void skipIgnoredChars();
+    bool nextIsDigit() const { return hasMoreChars() && m_text[m_next] >= u'0' && m_text[m_next] <= u'9'; }
+    bool nextIsZero() const { return hasMoreChars() && m_text[m_next] == u'0'; }
+    // The index of the next unconsumed character.
+    int64_t position() const { return m_next; }
+
+    std::u16string m_string; // the characters of the string being parsed
+    const char16_t* m_text = nullptr;
+    int64_t m_count = 0;
+    int64_t m_next = 0;
 };
 
 } // namespace peru

@@ -34,6 +34,7 @@ private:
 
     const bool m_pretty;
     std::u16string m_indentation;
+    std::u16string m_scratch; // the UTF-16 units of a string being printed
 };
 
 } // namespace peru

@@ -10,6 +10,7 @@
 #include "peru/CObject.h"
 #include "peru/CPeekableInStream.h"
 #include "peru/P.h"
+#include "peru/String.h"
 
 namespace peru {
 
@@ -43,6 +44,14 @@ protected:
     bool nextIsNonZeroDigit();
 
     P<CPeekableInStream> m_stream;
+
+    // What the services share with parsers that read their text otherwise.
+    static bool isIgnoredChar(char16_t c);
+    // The form of c that expectIgnoreCase expects when next comes: its upper
+    // or lower case if next is that, else c itself.
+    static char16_t caseFormOf(char16_t c, char16_t next);
+    // The message of expect: bytePosition is where the stream stands behind found.
+    static String unexpectedCharMessage(char16_t expected, int64_t bytePosition, char16_t found);
 
 private:
     // The stream, or CInvalidObjectStateError while none is set.

@@ -3,6 +3,7 @@
 // bytes in a pluggable encoding, with the number of characters. Typed string
 // classes fix the encoding; CStringSlice views the bytes of another string.
 
+#include <atomic>
 #include <cstdint>
 
 #include "peru/CObject.h"
@@ -47,6 +48,16 @@ public:
     int byteLength() const { return m_byteLength; }
     int length() const { return m_length; }
     ICharEncoding* encoding() const { return m_encoding.get(); }
+
+    // What the code-unit fast paths of the string operations found out about
+    // the bytes, kept because the bytes never change: the form (0 while not
+    // known) and, for large texts, the character counts of its blocks.
+    uint8_t cachedUnitForm() const { return m_unitForm.load(std::memory_order_relaxed); }
+    void cacheUnitForm(uint8_t form) const { m_unitForm.store(form, std::memory_order_relaxed); }
+    const int32_t* cachedCharMarks() const { return m_charMarks.load(std::memory_order_acquire); }
+    // Takes over marks (made with new[]) unless another thread was first;
+    // returns the marks kept.
+    const int32_t* cacheCharMarks(const int32_t* marks) const;
 
     // IComparable
     int compareTo(const IBase* other) const override;
@@ -320,6 +331,8 @@ private:
     bool m_ownsData = false;
     P<ICharEncoding> m_encoding;
     int32_t m_length = 0;
+    mutable std::atomic<uint8_t> m_unitForm{0};
+    mutable std::atomic<const int32_t*> m_charMarks{nullptr};
 };
 
 } // namespace peru

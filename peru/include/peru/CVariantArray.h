@@ -1,15 +1,14 @@
 #pragma once
 // The ordered list of a variant tree. Elements are shared, not copied, when
-// added; clone copies the whole tree. Indexes go unchecked to the underlying
-// array, which answers null outside it, so the typed readers then give their
-// default.
+// added; clone copies the whole tree. An index outside the array reads as
+// null, so the typed readers then give their default.
 
 #include <cstdint>
+#include <vector>
 
 #include "peru/CObject.h"
 #include "peru/IVariant.h"
 #include "peru/String.h"
-#include "peru/WArray.h"
 
 namespace peru {
 
@@ -39,7 +38,11 @@ public:
     P<IVariant> clone() const override;
 
 private:
-    WArray<IBase> m_elements;
+    // The element at index as an object, or null outside the array.
+    IBase* at(int index) const;
+
+    // Grows geometrically, so that adding stays cheap in long arrays.
+    std::vector<P<IVariant>> m_elements;
 };
 
 } // namespace peru

@@ -54,6 +54,12 @@ public:
     int remove(const String& key);
     // A new array of the keys in key order, independent of later changes.
     WArray<IString> getKeys() const;
+    // Calls visit(key, value) for every entry in key order; visit must not
+    // change the map.
+    template <class Visit>
+    void forEachEntry(Visit&& visit) const {
+        for (const auto& [key, value] : m_entries) visit(key, value);
+    }
 
     // Per entry in key order: "Key: " key "\n" "Value: " value text "\n".
     String toText() const override;

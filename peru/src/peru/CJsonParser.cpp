@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "peru/CEndOfStreamError.h"
 #include "peru/CJsonParserError.h"
 #include "peru/CParseError.h"
-#include "peru/CPeekableInStream.h"
-#include "peru/CStringInStream.h"
 #include "peru/CTextFileReader.h"
 #include "peru/CVariantArray.h"
 #include "peru/CVariantBoolean.h"
@@ -57,9 +56,9 @@ CJsonParser::~CJsonParser() = default;
 P<IVariant> CJsonParser::parse(const String& text) {
     if (text->isEmpty()) return nullptr;
     const String wide = toWCharString(text);
-    P<CStringInStream> source = createObject<CStringInStream>(
-        __FILE__, __LINE__, static_cast<const char16_t*>(wide.getData()));
-    setStream(createObject<CPeekableInStream>(__FILE__, __LINE__, source.get()));
+    m_text = static_cast<const char16_t*>(wide.getData());
+    m_count = wide->getByteLength() / 2;
+    m_next = 0;
 
     for (char16_t c = peekChar(); c != u'{' && c != u'['; c = peekChar()) readChar();
     if (peekChar() == u'{') return parseObject(1);
@@ -72,14 +71,27 @@ P<IVariant> CJsonParser::parse(const P<IURI>& uri) {
     return parse(reader->getText());
 }
 
-char16_t CJsonParser::readChar() {
-    uint8_t bytes[2] = {};
-    m_stream->read(bytes, 2);
-    return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+char16_t CJsonParser::peekChar() const {
+    if (!hasMoreChars()) throw CParseError(String("unexpected end of stream"));
+    return m_text[m_next];
 }
 
-int64_t CJsonParser::position() {
-    return m_stream->getPosition() / 2;
+char16_t CJsonParser::expect(char16_t c) {
+    if (!hasMoreChars()) throw CParseError(String("unexspected end of stream"));
+    const char16_t found = readChar();
+    if (found == c) return c;
+    // The place is given in bytes of UTF-16 text behind the character read.
+    throw CParseError(unexpectedCharMessage(c, m_next * 2, found));
+}
+
+void CJsonParser::expectIgnoreCase(char16_t c) {
+    expect(caseFormOf(c, peekChar()));
+}
+
+void CJsonParser::skipIgnoredChars() {
+    while (hasMoreChars() && isIgnoredChar(m_text[m_next])) ++m_next;
+    if (!hasMoreChars())
+        throw CParseError(String("end of stream found while advancing ignored chars"));
 }
 
 void CJsonParser::checkDepth(int depth) {
@@ -158,7 +170,8 @@ P<CVariantArray> CJsonParser::parseArray(int depth) {
 String CJsonParser::parseString() {
     skipIgnoredChars();
     expect(u'"');
-    std::u16string text;
+    std::u16string& text = m_string;
+    text.clear();
     for (;;) {
         appendPlainRun(text);
         if (!hasMoreChars()) break;
@@ -185,27 +198,13 @@ String CJsonParser::parseString() {
 }
 
 void CJsonParser::appendPlainRun(std::u16string& text) {
-    // Characters are taken a block at a time: one call per character would
-    // dominate the time spent on long strings.
-    uint8_t block[1024];
-    for (;;) {
-        m_stream->resetPeek();
-        const int32_t available = m_stream->peek(block, sizeof block) & ~1;
-        int32_t used = 0;
-        while (used < available) {
-            const auto c = static_cast<char16_t>(block[used] | (block[used + 1] << 8));
-            if (c == u'"' || c == u'\\') break;
-            text.push_back(c);
-            used += 2;
-        }
-        if (used > 0) m_stream->skip(used);
-        if (used < available || available == 0) return;
-    }
+    const int64_t start = m_next;
+    while (m_next < m_count && m_text[m_next] != u'"' && m_text[m_next] != u'\\') ++m_next;
+    text.append(m_text + start, static_cast<size_t>(m_next - start));
 }
 
 char16_t CJsonParser::readUnicodeUnit() {
-    const int64_t bytesLeft = m_stream->getSize() - m_stream->getPosition();
-    if (bytesLeft < 8) {
+    if (m_count - m_next < 4) {
         throw CJsonParserError(String("stream size to small for reading unicode char"), position());
     }
     int unit = 0;
@@ -277,10 +276,11 @@ P<IVariant> CJsonParser::parseNumber() {
 P<IVariant> CJsonParser::parseBool() {
     const int64_t start = position();
     (void)peekChar();
-    uint8_t bytes[8] = {};
-    m_stream->read(bytes, 8);
-    std::u16string word;
-    for (int i = 0; i < 8; i += 2) word.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    // Four characters are read at once, as a stream read would: fewer left
+    // end the stream.
+    if (m_count - m_next < 4) throw CEndOfStreamError();
+    const std::u16string_view word(m_text + m_next, 4);
+    m_next += 4;
     if (word == u"true") return createObject<CVariantBoolean>(__FILE__, __LINE__, true);
     if (word == u"fals" && hasMoreChars() && peekChar() == u'e') {
         readChar();

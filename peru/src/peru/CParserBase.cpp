@@ -17,8 +17,8 @@ String oneCharString(char16_t c) {
     return String(text);
 }
 
-bool isIgnoredChar(char16_t c) {
-    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+char16_t charOf(const uint8_t (&bytes)[2]) {
+    return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
 }
 
 // Case mapping by the framework's Unicode table, never by the locale; a
@@ -28,11 +28,19 @@ char16_t mapCase(char16_t c, bool upper) {
     return mapped >= 0 && mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
 
-char16_t charOf(const uint8_t (&bytes)[2]) {
-    return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+} // namespace
+
+bool CParserBase::isIgnoredChar(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-} // namespace
+String CParserBase::unexpectedCharMessage(char16_t expected, int64_t bytePosition, char16_t found) {
+    CStringFormat message{String("Expected char '%s' not found at postion %d - found '%s'")};
+    message.doString(oneCharString(expected));
+    message.doInt(bytePosition, true);
+    message.doString(oneCharString(found));
+    return message.getText();
+}
 
 CParserBase::CParserBase() = default;
 
@@ -62,25 +70,18 @@ char16_t CParserBase::expect(char16_t c) {
     stream().read(bytes, 2);
     const char16_t found = charOf(bytes);
     if (found == c) return c;
-    CStringFormat message{String("Expected char '%s' not found at postion %d - found '%s'")};
-    message.doString(oneCharString(c));
-    message.doInt(stream().getPosition(), true);
-    message.doString(oneCharString(found));
-    throw CParseError(message.getText());
+    throw CParseError(unexpectedCharMessage(c, stream().getPosition(), found));
+}
+
+char16_t CParserBase::caseFormOf(char16_t c, char16_t next) {
+    const char16_t upper = mapCase(c, true);
+    if (upper == next) return upper;
+    const char16_t lower = mapCase(c, false);
+    return lower == next ? lower : c;
 }
 
 void CParserBase::expectIgnoreCase(char16_t c) {
-    const char16_t upper = mapCase(c, true);
-    if (upper == peekChar()) {
-        expect(upper);
-        return;
-    }
-    const char16_t lower = mapCase(c, false);
-    if (lower == peekChar()) {
-        expect(lower);
-        return;
-    }
-    expect(c);
+    expect(caseFormOf(c, peekChar()));
 }
 
 void CParserBase::skipIgnoredChars() {

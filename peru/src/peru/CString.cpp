@@ -12,6 +12,7 @@
 #include "peru/createObject.h"
 
 #include "encodeText.h"
+#include "textFastPaths.h"
 
 namespace peru {
 
@@ -35,6 +36,14 @@ CString::CString(const CString& other) : CObject(), IString() {
 
 // Characters the target cannot store are left out of the text and its length.
 CString::CString(const IString* source, ICharEncoding* target) {
+    const auto* string = dynamic_cast<const CString*>(source);
+    unsigned char* transcoded = nullptr;
+    int32_t byteLength = 0;
+    int32_t length = 0;
+    if (string && transcode(*string, target->getId(), transcoded, byteLength, length)) {
+        init(transcoded, byteLength, length, true, target, adopt);
+        return;
+    }
     CStringCursor cursor;
     cursor.initString(*source);
     const EncodedTextSize size = measureEncodedText(cursor, *target);
@@ -46,6 +55,14 @@ CString::CString(const IString* source, ICharEncoding* target) {
 
 CString::~CString() {
     if (m_ownsData && m_data) delete[] m_data;
+    delete[] m_charMarks.load(std::memory_order_relaxed);
+}
+
+const int32_t* CString::cacheCharMarks(const int32_t* marks) const {
+    const int32_t* kept = nullptr;
+    if (m_charMarks.compare_exchange_strong(kept, marks, std::memory_order_acq_rel)) return marks;
+    delete[] marks;
+    return kept;
 }
 
 void CString::init(const void* bytes, int byteLength, int length, bool zeroTerminated,
@@ -68,6 +85,8 @@ void CString::init(const void* bytes, int byteLength, int length, bool zeroTermi
     m_byteLength = byteLength;
     m_encoding = encoding;
     m_length = length == -1 ? encoding->countChars(m_data, m_byteLength, 0) : length;
+    m_unitForm.store(0, std::memory_order_relaxed);
+    delete[] m_charMarks.exchange(nullptr, std::memory_order_relaxed);
 }
 
 P<CString> CString::create(const char*, int, const void* bytes, int byteLength, int length,

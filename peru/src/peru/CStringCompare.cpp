@@ -10,6 +10,7 @@
 #include "peru/cast.h"
 #include "peru/typeName.h"
 #include "textArguments.h"
+#include "textFastPaths.h"
 #include "textMatching.h"
 
 namespace peru {
@@ -28,12 +29,18 @@ bool equalsText(const CString& string, const Text& text, StringPos start, int co
         const int32_t left = start.isEnd() ? 0 : string.length() - start.charIndex;
         if (left < textLength) return false;
     }
+    int order = 0;
+    if (fastCompare(string, start, argumentText(text), count, false, caseSensitive, order))
+        return order == 0;
     return compareFrom(string, start, cursor, count, false, caseSensitive) == 0;
 }
 
 template <class Text>
 int compareText(const CString& string, const Text& text, StringPos start, int count,
                 bool caseSensitive = true) {
+    int order = 0;
+    if (fastCompare(string, start, argumentText(text), count, false, caseSensitive, order))
+        return order;
     CStringCursor cursor;
     openText(cursor, text);
     return compareFrom(string, start, cursor, count, false, caseSensitive);
@@ -48,6 +55,9 @@ bool endsWithText(const CString& string, const Text& text, bool caseSensitive = 
     if (string.length() < textLength) return false;
     if (textLength == 0) return true;
     const StringPos start = string.getPosition(string.length() - textLength);
+    int order = 0;
+    if (fastCompare(string, start, argumentText(text), textLength, false, caseSensitive, order))
+        return order == 0;
     return compareFrom(string, start, cursor, textLength, false, caseSensitive) == 0;
 }
 
@@ -55,6 +65,11 @@ bool endsWithText(const CString& string, const Text& text, bool caseSensitive = 
 
 int CString::compareTo(const IBase* other) const {
     if (const IString* string = tryCast<IString>(other)) {
+        int order = 0;
+        const auto* other = dynamic_cast<const CString*>(string);
+        if (other && fastCompare(*this, StringPos::BEGIN, units::unitTextOf(*other), -1, false,
+                                 true, order))
+            return order;
         CStringCursor cursor;
         cursor.initString(*string);
         return compareFrom(*this, StringPos::BEGIN, cursor, -1, false);

@@ -7,6 +7,7 @@
 
 #include "peru/CMethodNotImplementedError.h"
 #include "peru/CString.h"
+#include "textUnits.h"
 
 namespace peru {
 
@@ -24,6 +25,9 @@ StringPos CString::getPosition(int index) const {
     // The end position is (length, byteLength) even when invalid bytes
     // follow the last character.
     if (index == m_length) return StringPos(m_length, m_byteLength);
+    if (index == 0) return StringPos::BEGIN;
+    if (const units::UnitText text = units::unitTextOf(*this))
+        return StringPos(index, units::offsetAfterChars(text, 0, index));
     const int offset = m_encoding->getCharOffset(m_data, m_byteLength, index);
     if (offset < 0) return StringPos::NOT_FOUND;
     return StringPos(index, offset);

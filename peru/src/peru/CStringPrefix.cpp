@@ -6,6 +6,7 @@
 #include "peru/CString.h"
 #include "peru/CStringCursor.h"
 #include "textArguments.h"
+#include "textFastPaths.h"
 #include "textMatching.h"
 
 namespace peru {
@@ -14,6 +15,9 @@ namespace {
 
 template <class Text>
 bool startsWithText(const CString& string, const Text& text, StringPos start, bool caseSensitive) {
+    int order = 0;
+    if (fastCompare(string, start, argumentText(text), -1, true, caseSensitive, order))
+        return order == 0;
     CStringCursor cursor;
     openText(cursor, text);
     return compareFrom(string, start, cursor, -1, true, caseSensitive) == 0;

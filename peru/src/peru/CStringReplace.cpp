@@ -13,6 +13,7 @@
 #include "peru/CString.h"
 #include "peru/CStringCursor.h"
 #include "textArguments.h"
+#include "textFastPaths.h"
 #include "textMatching.h"
 
 namespace peru {
@@ -122,10 +123,62 @@ P<IString> replaceMatches(const CString& string, const Finder& find,
     copyBytes(buffer.get(), bufferLength, offset, string.data() + at.byteOffset,
               string.byteLength() - at.byteOffset);
 
-    P<IString> result(CString::create(__FILE__, __LINE__, buffer.get(), bufferLength, int(length),
+    // Undecodable bytes kept beside a match can join the bytes behind it into
+    // other characters, so the length of such a text is counted again.
+    const int resultLength = units::unitTextOf(string) ? int(length) : -1;
+    P<IString> result(CString::create(__FILE__, __LINE__, buffer.get(), bufferLength, resultLength,
                                       true, string.encoding(), CString::adopt));
     buffer.release();
     return result;
+}
+
+// The fast path: the matches were found over the code units at once, the
+// replacement is encoded once and the bytes between matches are copied. False
+// when the replacement needs a wider encoding, which replaceMatches makes.
+bool replaceFound(const CString& string, const UnitMatches& matches,
+                  const Replacement& replacement, P<IString>& result) {
+    if (matches.offsets.empty()) {
+        result = P<IString>(const_cast<CString*>(&string));
+        return true;
+    }
+    const ICharEncoding& encoding = *string.encoding();
+    const EncodedTextSize size = replacement.measure(encoding);
+    if (size.unstorable > 0 && encoding.getId() != ENCODING_UTF8) return false;
+    std::unique_ptr<unsigned char[]> encoded(new unsigned char[size_t(size.bytes) + 1]);
+    replacement.write(encoding, encoded.get(), int(size.bytes), 0);
+
+    const auto count = int64_t(matches.offsets.size());
+    const int64_t byteLength = string.byteLength() + count * (size.bytes - matches.patternBytes);
+    const int64_t length = string.length() + count * (size.count - matches.patternLength);
+    std::unique_ptr<unsigned char[]> buffer(allocateTerminatedText(byteLength, encoding));
+    unsigned char* out = buffer.get();
+    int32_t from = 0;
+    for (const int32_t at : matches.offsets) {
+        std::memcpy(out, string.data() + from, size_t(at - from));
+        out += at - from;
+        std::memcpy(out, encoded.get(), size_t(size.bytes));
+        out += size.bytes;
+        from = at + matches.patternBytes;
+    }
+    std::memcpy(out, string.data() + from, size_t(string.byteLength() - from));
+    result = CString::create(__FILE__, __LINE__, buffer.get(), int(byteLength), int(length), true,
+                             string.encoding(), CString::adopt);
+    buffer.release();
+    return true;
+}
+
+// Replacing every match of a pattern that case decides exactly.
+P<IString> replaceExactly(const CString& string, const CStringCursor& pattern,
+                          const Replacement& replacement) {
+    UnitMatches matches;
+    P<IString> result;
+    if (fastFindAll(string, pattern, matches) && replaceFound(string, matches, replacement, result))
+        return result;
+    const auto find = [&](const CString& in, StringPos from, StringPos& matchEnd) {
+        CStringCursor patternCursor = pattern;
+        return findText(in, from, patternCursor, -1, true, &matchEnd);
+    };
+    return replaceMatches(string, find, replacement);
 }
 
 bool isEmptyText(const CStringCursor& text) {
@@ -142,6 +195,7 @@ P<IString> replaceText(const CString& string, const Text& pattern, const Replace
     CStringCursor patternStart;
     const int32_t patternLength = openText(patternStart, pattern);
     if (isEmptyText(patternStart)) return P<IString>(const_cast<CString*>(&string));
+    if (caseSensitive) return replaceExactly(string, patternStart, replacement);
     const auto find = [&](const CString& in, StringPos from, StringPos& matchEnd) {
         CStringCursor patternCursor = patternStart;
         return findText(in, from, patternCursor, patternLength, caseSensitive, &matchEnd);
@@ -203,10 +257,10 @@ P<IString> CString::replaceAll(const String& pattern, const String& replacement)
 }
 
 P<IString> CString::replaceAll(int c, int replacement) const {
-    const auto find = [c](const CString& in, StringPos from, StringPos& matchEnd) {
-        return findChar(in, from, static_cast<uint32_t>(c), &matchEnd);
-    };
-    return replaceMatches(*this, find, Replacement(static_cast<uint32_t>(replacement)));
+    const auto pattern = static_cast<uint32_t>(c);
+    CStringCursor patternCursor;
+    patternCursor.initUTF32(&pattern, 1);
+    return replaceExactly(*this, patternCursor, Replacement(static_cast<uint32_t>(replacement)));
 }
 
 P<IString> CString::replaceAny(const TArrayRef<const char16_t*>& patterns,

@@ -7,6 +7,10 @@
 #include "peru/createObject.h"
 #include "peru/getGlobalObject.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace peru {
 
 namespace {
@@ -58,6 +62,24 @@ inline int findValid(const Byte* data, int length, int position) {
         if (decodeAt(c, data, length, position) != -1) return position;
     }
     return -1;
+}
+
+// Passes over whole blocks of eight units without a surrogate, each eight
+// characters, adding them to count; returns the position behind them.
+inline int skipPlainBlocks(const Byte* data, int length, int position, int& count) {
+#ifdef __SSE2__
+    const __m128i mask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    for (; length - position >= 16; position += 16, count += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + position));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate))) break;
+    }
+#else
+    (void)data;
+    (void)length;
+    (void)count;
+#endif
+    return position;
 }
 
 inline int charSize(const Byte* data, int length, int position) {
@@ -120,7 +142,7 @@ int CUTF16CharEncoding::getCharSize(const Byte* data, int length, int position) 
 }
 
 int CUTF16CharEncoding::countChars(const Byte* data, int length, int position) const {
-    return charEncoding::countChars<charSize, findValid>(data, length, position);
+    return charEncoding::countChars<charSize, findValid, skipPlainBlocks>(data, length, position);
 }
 
 int CUTF16CharEncoding::getTerminatedSize(const void* text) const {

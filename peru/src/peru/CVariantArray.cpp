@@ -10,30 +10,36 @@
 
 namespace peru {
 
-CVariantArray::CVariantArray() : m_elements(10) {}
+CVariantArray::CVariantArray() = default;
 
 CVariantArray::~CVariantArray() = default;
 
 void CVariantArray::add(const P<IVariant>& element) {
-    m_elements.add(detail::variantOrNull(element));
+    m_elements.push_back(detail::variantOrNull(element));
+}
+
+IBase* CVariantArray::at(int index) const {
+    if (index < 0 || index >= getSize()) return nullptr;
+    return m_elements[size_t(index)].get();
 }
 
 P<IVariant> CVariantArray::get(int index) const {
-    return P<IVariant>(tryCast<IVariant>(m_elements.getArray()->get(index)));
+    if (index < 0 || index >= getSize()) return nullptr;
+    return m_elements[size_t(index)];
 }
 
-int CVariantArray::getSize() const { return m_elements.getSize(); }
+int CVariantArray::getSize() const { return static_cast<int>(m_elements.size()); }
 
 int64_t CVariantArray::getInt64(int index, int64_t defaultValue) const {
-    return detail::variantValueOr<CVariantInt64>(m_elements.getArray()->get(index), defaultValue);
+    return detail::variantValueOr<CVariantInt64>(at(index), defaultValue);
 }
 
 String CVariantArray::getString(int index, const String& defaultValue) const {
-    return detail::variantValueOr<CVariantString>(m_elements.getArray()->get(index), defaultValue);
+    return detail::variantValueOr<CVariantString>(at(index), defaultValue);
 }
 
 P<CVariantMap> CVariantArray::getMap(int index, const P<CVariantMap>& defaultValue) const {
-    return detail::variantKindOr(m_elements.getArray()->get(index), defaultValue);
+    return detail::variantKindOr(at(index), defaultValue);
 }
 
 String CVariantArray::toText() const {

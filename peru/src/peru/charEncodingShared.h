@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "peru/ICharEncoding.h"
 
@@ -16,12 +17,18 @@ using Byte = ICharEncoding::Byte;
 
 // countChars of the code page, UTF-8 and UTF-16: invalid units are skipped and
 // not counted. getCharSize(data, length, position) and findValidChar(data,
-// length, position) are the encoding's operations.
-template <auto getCharSize, auto findValidChar>
+// length, position) are the encoding's operations; skipPlain(data, length,
+// position, count), where given, passes over a run of characters it can count
+// faster, adding them to count, and returns the position behind them.
+template <auto getCharSize, auto findValidChar, auto skipPlain = nullptr>
 inline int countChars(const Byte* data, int length, int position) {
     if (position < 0) return 0;
     int count = 0;
     while (position < length) {
+        if constexpr (!std::is_null_pointer_v<decltype(skipPlain)>) {
+            position = skipPlain(data, length, position, count);
+            if (position >= length) break;
+        }
         int size = getCharSize(data, length, position);
         if (size == -1) {
             position = findValidChar(data, length, position);

@@ -9,6 +9,7 @@
 #include "peru/String.h"
 #include "peru/CUnicodeTable.h"
 #include "textArguments.h"
+#include "textFastPaths.h"
 
 namespace peru {
 
@@ -286,16 +287,22 @@ int compareFrom(const CString& string, StringPos start, CStringCursor& text, int
 }
 
 StringPos findChar(const CString& string, StringPos start, uint32_t c, StringPos* matchEnd) {
+    StringPos found;
+    if (fastFindChar(string, start, c, true, matchEnd, found)) return found;
     return findCharWith<ExactChars>(string, start, c, matchEnd);
 }
 
 StringPos findCharIgnoreCase(const CString& string, StringPos start, uint32_t c,
                              StringPos* matchEnd) {
+    StringPos found;
+    if (fastFindChar(string, start, c, false, matchEnd, found)) return found;
     return findCharWith<LowerChars>(string, start, c, matchEnd);
 }
 
 StringPos findText(const CString& string, StringPos start, CStringCursor& pattern,
                    int32_t patternLength, bool caseSensitive, StringPos* matchEnd) {
+    StringPos found;
+    if (fastFindText(string, start, pattern, caseSensitive, matchEnd, found)) return found;
     if (!caseSensitive)
         return findTextWith<LowerChars>(string, start, pattern, patternLength, matchEnd);
     return findTextWith<ExactChars>(string, start, pattern, patternLength, matchEnd);

@@ -24,6 +24,7 @@ public:
     HKEY add(OpenKey key);
     const OpenKey* find(HKEY handle) const;
     bool remove(HKEY handle);
+    bool empty() const { return keys_.empty(); }
 
 private:
     std::unordered_map<std::uintptr_t, OpenKey> keys_;

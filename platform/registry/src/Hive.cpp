@@ -105,5 +105,18 @@ DWORD Hive::modify(const Change& change) {
     bytes_ = std::move(bytes);
     identity_ = identity;
     stale_ = false;
+    unsynced_ = true;
     return result;
+}
+
+std::optional<HiveFile> Hive::takeUnsynced() {
+    if (!unsynced_) return std::nullopt;
+    unsynced_ = false;
+    lastSync_ = Clock::now();
+    return file_;
+}
+
+DWORD Hive::sync() {
+    const std::optional<HiveFile> file = takeUnsynced();
+    return file ? file->sync() : ERROR_SUCCESS;
 }

@@ -112,8 +112,7 @@ DWORD HiveFile::replace(const std::string& bytes, Identity& identity) const {
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return errorFromErrno(errno);
     DWORD result = ERROR_SUCCESS;
-    if (::fchmod(fd, 0600) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
-        result = errorFromErrno(errno);
+    if (::fchmod(fd, 0600) != 0 || !writeAll(fd, bytes)) result = errorFromErrno(errno);
     if (::close(fd) != 0 && result == ERROR_SUCCESS) result = errorFromErrno(errno);
     if (result == ERROR_SUCCESS && ::rename(temporary.c_str(), path_.c_str()) != 0)
         result = errorFromErrno(errno);
@@ -121,13 +120,21 @@ DWORD HiveFile::replace(const std::string& bytes, Identity& identity) const {
         ::unlink(temporary.c_str());
         return result;
     }
+    return this->identity(identity);
+}
+
+DWORD HiveFile::sync() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : errorFromErrno(errno);
+    DWORD result = ::fsync(fd) == 0 ? ERROR_SUCCESS : errorFromErrno(errno);
+    ::close(fd);
     // The rename itself must reach the disk too, or a crash could bring back the old file.
     const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return this->identity(identity);
+    return result;
 }
 
 DWORD HiveFile::quarantine(std::string& newPath) const {

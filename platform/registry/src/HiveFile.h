@@ -1,7 +1,8 @@
 #pragma once
 // The file of one hive on disk: reading it with the identity that tells a reader
-// whether to parse again, replacing it atomically (temporary file, fsync, rename),
-// and setting a damaged file aside under a ".corrupt-<UTC time>" name.
+// whether to parse again, replacing it atomically (temporary file, rename),
+// making it durable (fsync of the file and its folder), and setting a damaged
+// file aside under a ".corrupt-<UTC time>" name.
 
 #include <win32/types.h>
 
@@ -30,8 +31,12 @@ public:
     // A missing file reads as empty with exists false.
     DWORD read(std::string& bytes, Identity& identity) const;
     DWORD createFolder() const;
-    // Replaces the file; the caller holds the lock.
+    // Replaces the file; the caller holds the lock. Other processes read the
+    // new contents at once, and a process killed afterwards loses nothing; only
+    // sync makes them survive a power loss.
     DWORD replace(const std::string& bytes, Identity& identity) const;
+    // Flushes the file as it is now, and the rename that made it, to the disk.
+    DWORD sync() const;
     // Renames the file to "<name>.corrupt-<UTC time>" without replacing any file.
     DWORD quarantine(std::string& newPath) const;
     // Temporary files left by a writer that was killed; the caller holds the lock.

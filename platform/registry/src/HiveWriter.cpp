@@ -3,6 +3,7 @@
 #include "HiveParser.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -48,8 +49,10 @@ void HiveWriter::writeValue(const KeyValue& value, std::string& out) {
     } else if (value.type == 4 && value.data.size() == 4) {
         const DWORD dword = DWORD(value.data[0]) | DWORD(value.data[1]) << 8 |
                             DWORD(value.data[2]) << 16 | DWORD(value.data[3]) << 24;
-        std::snprintf(number, sizeof number, "dword:%08x", unsigned(dword));
-        out += number;
+        // Formatted by hand: a burst of settings writes the hive once per set.
+        static const char digits[] = "0123456789abcdef";
+        out += "dword:";
+        for (int shift = 28; shift >= 0; shift -= 4) out += digits[(dword >> shift) & 0xF];
     } else {
         if (value.type == 3) {
             out += "hex:";
@@ -76,12 +79,18 @@ bool HiveWriter::isPlainString(const std::vector<BYTE>& data) {
 }
 
 void HiveWriter::writeQuoted(std::u16string_view text, std::string& out) {
-    const std::optional<std::string> utf8 = Utf8::fromUtf16(text);
-    assert(utf8);
-    out += '"';
-    for (const char c : *utf8) {
+    const auto append = [&out](char c) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
+    };
+    out += '"';
+    // ASCII text, the usual case, goes straight into the output.
+    if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) {
+        for (const char16_t unit : text) append(char(unit));
+    } else {
+        const std::optional<std::string> utf8 = Utf8::fromUtf16(text);
+        assert(utf8);
+        for (const char c : *utf8) append(c);
     }
     out += '"';
 }

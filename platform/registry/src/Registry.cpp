@@ -1,8 +1,14 @@
 #include "Registry.h"
 
+#include <win32/winerror.h>
+
 #include <cstdlib>
+#include <optional>
+#include <pthread.h>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,6 +49,7 @@ void Registry::followFolders() {
     std::string user = userFolder();
     std::string machine = machineFolder();
     if (hives_[0] && user == userFolder_ && machine == machineFolder_) return;
+    flushAll();
     userFolder_ = std::move(user);
     machineFolder_ = std::move(machine);
     hives_[int(RootKey::ClassesRoot)] = std::make_unique<Hive>(std::nullopt, false);
@@ -52,6 +59,73 @@ void Registry::followFolders() {
     hives_[int(RootKey::CurrentUser)] = std::make_unique<Hive>(std::move(userFile), true);
     hives_[int(RootKey::LocalMachine)] = std::make_unique<Hive>(
         HiveFile(machineFolder_, fileNames[int(RootKey::LocalMachine)]), false);
+}
+
+DWORD Registry::flushAll() {
+    DWORD result = ERROR_SUCCESS;
+    for (const auto& hive : hives_) {
+        if (!hive) continue;
+        const DWORD synced = hive->sync();
+        if (result == ERROR_SUCCESS) result = synced;
+    }
+    return result;
+}
+
+void Registry::changed() {
+    if (flusherProcess_ != ::getpid()) {
+        // First change of this process (a forked child starts without the
+        // thread): start the flusher, sync at exit, and keep fork from
+        // copying the mutex while the flusher holds it.
+        static const bool once = [] {
+            std::atexit(flushAtExit);
+            ::pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
+                             [] { instance().mutex_.unlock(); });
+            return true;
+        }();
+        (void)once;
+        flusherProcess_ = ::getpid();
+        // A condition variable copied by fork may still count the parent's
+        // flusher as a waiter, and signalling it could then block for good:
+        // each process gets its own, and a child leaves the copy alone.
+        flushWake_ = new std::condition_variable;
+        std::thread([this, wake = flushWake_] { flushLoop(*wake); }).detach();
+    }
+    flushWake_->notify_one();
+}
+
+// Syncs each hive with pending changes once their interval has passed; the
+// fsyncs run outside the mutex, so that other calls go on meanwhile.
+void Registry::flushLoop(std::condition_variable& wake) {
+    const pid_t process = ::getpid();
+    std::unique_lock lock(mutex_);
+    while (flusherProcess_ == process) {
+        std::optional<Hive::Clock::time_point> due;
+        for (const auto& hive : hives_) {
+            if (hive && hive->unsynced() && (!due || hive->syncDue() < *due)) due = hive->syncDue();
+        }
+        if (!due) {
+            wake.wait(lock);
+            continue;
+        }
+        if (Hive::Clock::now() < *due) {
+            wake.wait_until(lock, *due);
+            continue;
+        }
+        std::vector<HiveFile> files;
+        for (const auto& hive : hives_) {
+            if (!hive || !hive->unsynced() || Hive::Clock::now() < hive->syncDue()) continue;
+            if (std::optional<HiveFile> file = hive->takeUnsynced()) files.push_back(std::move(*file));
+        }
+        lock.unlock();
+        for (const HiveFile& file : files) file.sync();
+        lock.lock();
+    }
+}
+
+void Registry::flushAtExit() {
+    Registry& registry = instance();
+    const std::lock_guard guard(registry.mutex_);
+    registry.flushAll();
 }
 
 Hive& Registry::hive(RootKey root) {

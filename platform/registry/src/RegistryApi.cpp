@@ -78,11 +78,13 @@ LSTATUS writeKey(HKEY handle, REGSAM needed, Write&& write) {
     if ((key.access & needed) != needed) return status(ERROR_ACCESS_DENIED);
     Hive& hive = registry.hive(key.root);
     if (!hive.writable()) return status(ERROR_ACCESS_DENIED);
-    return status(hive.modify([&](KeyNode& root, bool& changed) -> DWORD {
+    const DWORD result = hive.modify([&](KeyNode& root, bool& changed) -> DWORD {
         KeyNode* node = Registry::resolve(root, key);
         if (!node) return ERROR_KEY_DELETED;
         return write(root, *node, key, changed);
-    }));
+    });
+    if (hive.unsynced()) registry.changed();
+    return status(result);
 }
 
 OpenKey childKey(const OpenKey& parent, const std::vector<std::u16string>& levels,
@@ -188,9 +190,21 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOpti
 LSTATUS RegCloseKey(HKEY hKey) {
     Registry& registry = Registry::instance();
     const std::lock_guard guard(registry.mutex());
-    if (registry.handles().remove(hKey)) return status(ERROR_SUCCESS);
+    if (registry.handles().remove(hKey)) {
+        // The last handle closed: whatever was set is made durable now.
+        if (registry.handles().empty()) registry.flushAll();
+        return status(ERROR_SUCCESS);
+    }
     OpenKey key;
     return status(registry.describe(hKey, key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+}
+
+LSTATUS RegFlushKey(HKEY hKey) {
+    Registry& registry = Registry::instance();
+    const std::lock_guard guard(registry.mutex());
+    OpenKey key;
+    if (!registry.describe(hKey, key)) return status(ERROR_INVALID_HANDLE);
+    return status(registry.hive(key.root).sync());
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYTE* lpData,

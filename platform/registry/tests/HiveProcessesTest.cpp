@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +120,69 @@ TEST(HiveProcessesTest, WriterKilledHalfWayLeavesAHiveThatParses) {
     ASSERT_EQ(0, setDword(key, u"after", 1));
     EXPECT_EQ(0, countFiles(registry.folder(), ".tmp-"));
     RegCloseKey(key);
+}
+
+// Every set that returned before the writer was killed is in the hive: the
+// writer reports each over a pipe, and is killed after a random number of them.
+TEST(HiveProcessesTest, WriterKilledKeepsEverySetThatReturned) {
+    TempRegistry registry;
+    int reports[2];
+    ASSERT_EQ(0, ::pipe(reports));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(reports[0]);
+        HKEY key = createKey(HKEY_CURRENT_USER, u"Software\\Burst");
+        for (int i = 0; i < 10000; ++i) {
+            if (setDword(key, numbered(u"v", i).c_str(), DWORD(i)) != 0) ::_exit(1);
+            if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ::close(reports[1]);
+    const unsigned seed = std::random_device()();
+    const int killAfter = 1 + int(seed % 1500);
+    int last = -1;
+    for (int reported = 0; reported < killAfter; ++reported) {
+        if (::read(reports[0], &last, sizeof last) != sizeof last) break;
+    }
+    ::kill(child, SIGKILL);
+    // Sets that returned while the kill was on its way count too.
+    for (int more; ::read(reports[0], &more, sizeof more) == sizeof more;) last = more;
+    ::close(reports[0]);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", last set returned " + std::to_string(last));
+    ASSERT_GE(last, 0);
+
+    std::string error;
+    EXPECT_NE(nullptr, HiveParser::parse(TempRegistry::readFile(registry.userHive()), error)) << error;
+    HKEY key = nullptr;
+    ASSERT_EQ(0, RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Burst", 0, KEY_READ, &key));
+    for (int i = 0; i <= last; ++i) {
+        DWORD value = 0xFFFFFFFF, size = 4;
+        ASSERT_EQ(0, RegQueryValueExW(key, numbered(u"v", i).c_str(), nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(&value), &size))
+            << i;
+        ASSERT_EQ(DWORD(i), value);
+    }
+    RegCloseKey(key);
+}
+
+// A burst of settings no longer waits for the disk on every one; a flush or
+// the close of the last handle makes them durable, and then nothing waits.
+TEST(HiveProcessesTest, FlushAndLastCloseSyncPendingChanges) {
+    TempRegistry registry;
+    HKEY key = createKey(HKEY_CURRENT_USER, u"Software\\Flushed");
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(0, setDword(key, numbered(u"v", i).c_str(), DWORD(i)));
+    EXPECT_EQ(0, RegFlushKey(key));
+    EXPECT_EQ(0, RegFlushKey(HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegFlushKey(reinterpret_cast<HKEY>(std::uintptr_t(0x7FFFFFF0))));
+    EXPECT_EQ(0, setDword(key, u"last", 1));
+    EXPECT_EQ(0, RegCloseKey(key));
+    std::string error;
+    const auto tree = HiveParser::parse(TempRegistry::readFile(registry.userHive()), error);
+    ASSERT_NE(nullptr, tree) << error;
 }
 
 }  // namespace

@@ -70,7 +70,12 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
                         DWORD dwOptions, REGSAM samDesired,
                         const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
                         DWORD* lpdwDisposition);
+// Closing the last open handle makes every change durable, as RegFlushKey does.
 LSTATUS RegCloseKey(HKEY hKey);
+// Changes reach the hive file (and other processes) before a setter returns,
+// and survive the process being killed; they are made durable against a
+// power loss within 100 ms, or at once by this.
+LSTATUS RegFlushKey(HKEY hKey);
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD* lpReserved, DWORD* lpType,
                          BYTE* lpData, DWORD* lpcbData);
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
