@@ -28,8 +28,13 @@ public:
     // Objects nested deeper than this inside one another are refused, so that
     // input cannot drive the recursion of deserialize without bound.
     static constexpr int MAX_OBJECT_DEPTH = 100;
+    // The reader adds a terminator, and String lengths are int.
+    static constexpr uint32_t MAX_TEXT_BYTES = 0x7FFFFFFE;
 
-    explicit CDataInStream(P<IInStream> stream);
+    // Text counts above maxTextBytes (at most 2^31 - 2, the most a String
+    // holds) raise CStreamError before any of the text is read; readers of
+    // outside input pass a lower limit.
+    explicit CDataInStream(P<IInStream> stream, uint32_t maxTextBytes = MAX_TEXT_BYTES);
     ~CDataInStream() override;
 
     CDataInStream(const CDataInStream&) = delete;
@@ -37,6 +42,10 @@ public:
 
     bool supportsInterface(const std::type_info& wanted, IBase** delegate,
                            DelegateEntry** delegates) const override;
+
+    // The stream this one reads from.
+    const P<IInStream>& getStream() const { return m_stream; }
+    uint32_t getMaxTextBytes() const { return m_maxTextBytes; }
 
     int64_t getPosition() override;
     int64_t getSize() override;
@@ -71,8 +80,8 @@ public:
     bool readBool() override;
     int32_t readInt() override;
     uint32_t readUInt() override;
-    // Counts that cannot be held in memory (above 2^31 - 2 bytes) raise
-    // CStreamError before anything is allocated.
+    // Counts above the text limit raise CStreamError "String length in data
+    // stream out of range." before anything is allocated.
     String readString() override;
     String readWString() override;
     String readStringOrNull() override;
@@ -90,6 +99,7 @@ private:
     P<IInStream> m_stream;             // never null
     P<IResetableInStream> m_resetable; // null when the stream cannot reset
     P<ISeekableInStream> m_seekable;   // null when the stream cannot seek
+    uint32_t m_maxTextBytes;           // the longest text a count may announce
     int m_objectDepth = 0;             // readSerializable calls under way
 };
 

@@ -1,5 +1,6 @@
 #include "peru/CDataInStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -62,10 +63,11 @@ private:
 
 } // namespace
 
-CDataInStream::CDataInStream(P<IInStream> stream)
+CDataInStream::CDataInStream(P<IInStream> stream, uint32_t maxTextBytes)
     : m_stream(std::move(stream)),
       m_resetable(tryCast<IResetableInStream>(m_stream.get())),
-      m_seekable(tryCast<ISeekableInStream>(m_stream.get())) {
+      m_seekable(tryCast<ISeekableInStream>(m_stream.get())),
+      m_maxTextBytes(std::min(maxTextBytes, MAX_TEXT_BYTES)) {
     if (!m_stream) throw CInvalidArgError(u"CDataInStream", u"stream", this);
 }
 
@@ -151,7 +153,7 @@ int32_t CDataInStream::readInt() { return readInt32(); }
 uint32_t CDataInStream::readUInt() { return readUInt32(); }
 
 String CDataInStream::readUTF8Text(uint32_t byteCount) {
-    if (byteCount > dataStream::MAX_TEXT_BYTES) throwTextTooLong();
+    if (byteCount > m_maxTextBytes) throwTextTooLong();
     const auto length = static_cast<int32_t>(byteCount);
     if (length <= READ_CHUNK) {
         std::unique_ptr<char[]> text(new char[static_cast<size_t>(length) + 1]);
@@ -171,7 +173,7 @@ String CDataInStream::readString() { return readUTF8Text(readUInt()); }
 
 String CDataInStream::readWString() {
     const uint32_t unitCount = readUInt32();
-    if (unitCount > dataStream::MAX_TEXT_BYTES / 2) throwTextTooLong();
+    if (unitCount > m_maxTextBytes / 2) throwTextTooLong();
     if (unitCount == 0) return stringFromUTF16(u"", 0);
     std::vector<uint8_t> bytes;
     readInChunks(this, bytes, unitCount * 2);
