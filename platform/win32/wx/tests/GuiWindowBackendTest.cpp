@@ -17,12 +17,14 @@
 
 #include <win32/controls.h>
 #include <win32/dialog.h>
+#include <win32/IBackend.h>
 #include <win32/gdi.h>
 #include <win32/messageBox.h>
 #include <win32/winbase.h>
 #include <win32/wingdi.h>
 #include <win32/winuser.h>
 
+#include "win32/wx/installWxBackends.h"
 #include "win32/wx/test/guiTestEnvironment.h"
 #include "win32/wx/wxWindowFromHWND.h"
 
@@ -258,6 +260,17 @@ TEST_F(GuiWindowBackend, NoWxWindowStandsBehindOurWindows) {
     ASSERT_NE(makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 30, 30), nullptr);
     EXPECT_EQ(wxWindowFromHWND(window), nullptr);
     EXPECT_EQ(wxWindowFromHWND(nullptr), nullptr);
+}
+
+TEST_F(GuiWindowBackend, ASecondInstallationAdoptsTheRunningOne) {
+    ASSERT_TRUE(isWxRunning());
+    wxEventLoopBase* loop = guiEventLoop();
+    win32core::IBackend* backend = win32core::getBackend();
+    ASSERT_NE(loop, nullptr);
+    ASSERT_NE(backend, nullptr);
+    installWxBackends();
+    EXPECT_EQ(guiEventLoop(), loop);
+    EXPECT_EQ(win32core::getBackend(), backend);
 }
 
 } // namespace
