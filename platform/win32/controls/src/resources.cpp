@@ -4,6 +4,7 @@
 
 #include <win32/controls.h>
 #include <win32/gdi.h>
+#include <win32/win32core.h>
 #include <win32/winbase.h>
 #include <win32/winerror.h>
 #include <win32/wingdi.h>
@@ -61,29 +62,6 @@ std::u16string keyOf(LPCWSTR name) {
 }
 
 
-std::string utf8Of(LPCWSTR text) {
-    std::string utf8;
-    for (const char16_t* c = text; c && *c; ++c) {
-        char32_t code = *c;
-        if (code >= 0xD800 && code <= 0xDBFF && c[1] >= 0xDC00 && c[1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (c[1] - 0xDC00);
-            ++c;
-        }
-        if (code < 0x80) {
-            utf8.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            utf8 += {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-        } else if (code < 0x10000) {
-            utf8 += {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                     static_cast<char>(0x80 | (code & 0x3F))};
-        } else {
-            utf8 += {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-                     static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
-        }
-    }
-    return utf8;
-}
-
 template <class Map>
 auto findEntry(Map& map, HMODULE module, LPCWSTR name) -> typename Map::mapped_type* {
     if (!name) return nullptr;
@@ -107,7 +85,7 @@ HANDLE notFound() {
 }
 
 HICON loadIcon(HINSTANCE instance, LPCWSTR name, int width, int height, UINT flags) {
-    if (flags & LR_LOADFROMFILE) return win32::gdi::loadIconFile(utf8Of(name), width, height);
+    if (flags & LR_LOADFROMFILE) return win32::gdi::loadIconFile(win32core::utf8Of(name), width, height);
     if (!instance) {
         // The system icons, by id or "#id".
         WORD id = 0;
@@ -239,7 +217,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
         if (height == 0) height = GetSystemMetrics(SM_CYICON);
         return loadIcon(instance, name, width, height, flags);
     case IMAGE_BITMAP: {
-        if (flags & LR_LOADFROMFILE) return win32::gdi::loadBitmapFile(utf8Of(name));
+        if (flags & LR_LOADFROMFILE) return win32::gdi::loadBitmapFile(win32core::utf8Of(name));
         std::string path;
         if (!lookupPath(registry().bitmaps, instance, name, path)) return notFound();
         return win32::gdi::loadBitmapFile(path);

@@ -85,6 +85,8 @@ public:
     // Blocks until something may have arrived or timeoutMs (-1: no limit)
     // passed; timers are looked at again by the next take.
     void wait(int timeoutMs);
+    // Owner thread: the descriptor turns unreadable until the next arrival.
+    void resetFd() { drainFds(); }
 
     UINT_PTR setTimer(HWND window, UINT_PTR timerId, UINT elapse, TIMERPROC procedure);
     bool killTimer(HWND window, UINT_PTR timerId);

@@ -519,6 +519,9 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() { return win32core::activeWindowOfThread(GetCurrentThreadId()); }
 
 HWND GetForegroundWindow() {
+    HWND desktopFront = nullptr;
+    win32core::IBackend* backend = win32core::getBackend();
+    if (backend && backend->foreground(desktopFront)) return validOrNull(desktopFront);
     InputState& input = state();
     std::lock_guard<std::mutex> guard(input.lock);
     return validOrNull(input.foreground);

@@ -218,6 +218,7 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
         return FALSE;
     }
     if (!makeFilter(filter, window, filterMin, filterMax)) return FALSE;
+    if (win32core::IBackend* backend = win32core::getBackend()) backend->runPending();
     return retrieve(*ThreadQueue::current(), *message, filter, (removeOptions & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

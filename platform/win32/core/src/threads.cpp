@@ -60,6 +60,8 @@ int runAPCs() { return ThreadQueue::current()->runAPCs(); }
 
 int getThreadQueueFd() { return ThreadQueue::current()->getFd(); }
 
+void resetThreadQueueFd() { ThreadQueue::current()->resetFd(); }
+
 } // namespace win32core
 
 DWORD GetCurrentThreadId() {

@@ -1,5 +1,6 @@
 // The back-end seam: top-level changes, presenting after painting, waking
-// and waiting, capture and the cursor.
+// and waiting, capture and the cursor, the toolkit's pending events and the
+// desktop's front window.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ public:
     }
     void captureChanged(HWND window) override { captures.push_back(window); }
     void cursorChanged(HCURSOR cursor) override { cursors.push_back(cursor); }
+    void runPending() override { ++pendingRuns; }
+    bool foreground(HWND& window) override {
+        window = front;
+        return knowsFront;
+    }
+
+    int pendingRuns = 0;
+    bool knowsFront = false;
+    HWND front = nullptr;
 };
 
 class Backend : public ::testing::Test {
@@ -100,4 +110,27 @@ TEST_F(Backend, IsWokenByPostsAndAskedToWaitAndFollowsCaptureAndCursor) {
     EXPECT_EQ(backend.cursors.back(), wait);
     SetCursor(nullptr);
     DestroyWindow(window);
+}
+
+TEST_F(Backend, RunsTheToolkitsPendingEventsAtEveryPeek) {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(backend.pendingRuns, 2);
+}
+
+TEST_F(Backend, AnswersTheFrontWindowWhenItKnowsIt) {
+    HWND shown = createWindow(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 10, 10});
+    HWND other = createWindow(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 10, 10});
+    SetForegroundWindow(shown);
+    EXPECT_EQ(GetForegroundWindow(), shown) << "the core's own record while the back end cannot tell";
+    backend.knowsFront = true;
+    backend.front = other;
+    EXPECT_EQ(GetForegroundWindow(), other);
+    backend.front = nullptr;
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << "another program is in front";
+    DestroyWindow(other);
+    backend.front = other;
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << "a window that is gone is not in front";
+    DestroyWindow(shown);
 }

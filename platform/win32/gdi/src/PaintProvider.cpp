@@ -12,6 +12,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Canvas.h"
@@ -84,16 +86,28 @@ namespace win32::gdi {
 
 Canvas copyCanvas(HWND topLevel) {
     Canvas copy;
-    std::shared_ptr<win32gdi::Canvas> canvas = win32gdi::existingCanvas(topLevel);
-    if (!canvas) return copy;
-    copy.width = canvas->surface.width;
-    copy.height = canvas->surface.height;
-    copy.pixels.resize(static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height));
-    for (int y = 0; y < copy.height; ++y) {
-        const uint32_t* row = canvas->surface.row(y);
-        for (int x = 0; x < copy.width; ++x) copy.pixels[static_cast<size_t>(y) * copy.width + x] = row[x] & 0xFFFFFF;
-    }
+    copyCanvasPart(topLevel, RECT{0, 0, INT32_MAX, INT32_MAX}, copy);
     return copy;
+}
+
+bool copyCanvasPart(HWND topLevel, const RECT& area, Canvas& copy) {
+    std::shared_ptr<win32gdi::Canvas> canvas = win32gdi::existingCanvas(topLevel);
+    if (!canvas) return false;
+    const int width = canvas->surface.width;
+    const int height = canvas->surface.height;
+    if (copy.width != width || copy.height != height) {
+        copy.width = width;
+        copy.height = height;
+        copy.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    const int left = std::max<LONG>(area.left, 0);
+    const int right = std::min<LONG>(area.right, width);
+    for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, height); ++y) {
+        const uint32_t* row = canvas->surface.row(y);
+        uint32_t* target = copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = left; x < right; ++x) target[x] = row[x] & 0xFFFFFF;
+    }
+    return true;
 }
 
 std::string projectFontConfigFile() {

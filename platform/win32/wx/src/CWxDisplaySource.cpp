@@ -1,5 +1,7 @@
 #include "CWxDisplaySource.h"
 
+#include "wxDisplayReading.h"
+
 #include "peru/stringConv.h"
 
 #include <wx/display.h>
@@ -16,11 +18,6 @@ constexpr uint32_t MB_ICONHAND = 0x10;
 constexpr uint32_t MB_ICONQUESTION = 0x20;
 constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
 constexpr uint32_t MB_ICONASTERISK = 0x40;
-
-int32_t dpiOf(const wxDisplay& display) {
-    wxSize ppi = display.GetPPI();
-    return ppi.GetWidth() > 0 ? ppi.GetWidth() : 96;
-}
 
 peru::win32::DisplayModeRecord modeRecordOf(const wxVideoMode& mode, const wxRect& geometry, int32_t dpi) {
     peru::win32::DisplayModeRecord record;
@@ -59,7 +56,7 @@ std::optional<std::vector<peru::win32::MonitorRecord>> CWxDisplaySource::getMoni
         wxDisplay display(i);
         wxRect geometry = display.GetGeometry();
         monitors.push_back(peru::win32::MonitorRecord{geometry.GetX(), geometry.GetY(), geometry.GetWidth(),
-                                                      geometry.GetHeight(), display.GetDepth(), dpiOf(display)});
+                                                      geometry.GetHeight(), display.GetDepth(), displayDpi(display)});
     }
     return monitors;
 }
@@ -75,7 +72,7 @@ std::vector<peru::win32::DisplayDeviceRecord> CWxDisplaySource::getDisplayDevice
     for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i) {
         wxDisplay display(i);
         wxRect geometry = display.GetGeometry();
-        int32_t dpi = dpiOf(display);
+        int32_t dpi = displayDpi(display);
         peru::win32::DisplayDeviceRecord device;
         wxString name = display.GetName();
         device.deviceString = name.IsEmpty() ? std::string("Display ") + std::to_string(i + 1)

@@ -38,6 +38,16 @@ public:
     // Null when capture ends.
     virtual void captureChanged(HWND window) = 0;
     virtual void cursorChanged(HCURSOR cursor) = 0;
+    // PeekMessageW calls this on the calling thread before it looks: the
+    // back end runs what its toolkit has pending there, without waiting.
+    virtual void runPending() {}
+    // The window in front on the desktop as the back end sees it (null when
+    // another program is in front); false when the back end cannot tell, and
+    // GetForegroundWindow answers from the core's own record.
+    virtual bool foreground(HWND& window) {
+        (void)window;
+        return false;
+    }
 };
 
 // Null returns to headless. The back end must outlive its installation.

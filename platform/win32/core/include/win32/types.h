@@ -6,6 +6,7 @@
 
 using BOOL = std::int32_t;
 using BYTE = std::uint8_t;
+using LPBYTE = BYTE*;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using WORD = std::uint16_t;

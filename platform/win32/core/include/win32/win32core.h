@@ -6,6 +6,7 @@
 // the screen model and the log of what is not implemented.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <win32/types.h>
@@ -31,6 +32,11 @@ int runAPCs();
 // The calling thread's queue descriptor (an epoll descriptor): readable when a
 // message was posted, a call queued or a timer may be due.
 int getThreadQueueFd();
+// Makes the calling thread's queue descriptor unreadable until something new
+// arrives. A toolkit's handler of the descriptor calls it before it takes
+// what is queued, so that the toolkit does not call it again for the same
+// arrival.
+void resetThreadQueueFd();
 
 // Posted messages with an owned payload. The message's lParam points to the
 // payload. It is released after the message was dispatched; when the message
@@ -88,6 +94,11 @@ std::vector<Monitor> getScreenModel();
 
 // Logs "win32: not implemented: <what>" to stderr, once per name.
 void logNotImplemented(const char* what);
+
+// UTF-16 text (up to its terminating zero; null is empty) as UTF-8, for the
+// paths and names the system takes; a unit of a broken surrogate pair is
+// written as its own three bytes.
+std::string utf8Of(LPCWSTR text);
 
 // Names for the message log (WIN32_TRACE=msg): the layers above name their
 // own messages (button, combo box ...).

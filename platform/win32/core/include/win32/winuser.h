@@ -87,6 +87,24 @@ struct WINDOWPOS {
     UINT flags;
 };
 
+// WM_GETMINMAXINFO: whole-window sizes in pixels.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
+
+// The header of every WM_NOTIFY notification.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+
 struct STYLESTRUCT {
     DWORD styleOld;
     DWORD styleNew;

@@ -20,6 +20,10 @@ struct Canvas {
 };
 // Empty when the window has not been painted (or is no top-level window).
 Canvas copyCanvas(HWND topLevel);
+// Copies a part of the canvas (window coordinates, cut to the canvas) into
+// copy, which first takes the canvas's size when it differs (its pixels then
+// start black). False when the window has no canvas.
+bool copyCanvasPart(HWND topLevel, const RECT& area, Canvas& copy);
 
 // An icon from premultiplied B, G, R, A pixels, top-down.
 HICON createIconFromPixels(int width, int height, const uint32_t* premultipliedPixels);

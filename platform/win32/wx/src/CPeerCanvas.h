@@ -1,0 +1,31 @@
+#pragma once
+// The client area of a peer: blits the retained canvas in paint events and
+// turns the toolkit's mouse and key events into our core input, which the
+// core routes through its own hit testing and posts to the window's thread.
+
+#include <memory>
+
+#include <win32/types.h>
+
+// After the Windows-layer headers: wx defines TRUE and FALSE as macros.
+#include <wx/window.h>
+
+namespace win32::wx {
+
+struct RetainedCanvas;
+
+class CPeerCanvas : public wxWindow {
+public:
+    CPeerCanvas(wxWindow* parent, HWND window, std::shared_ptr<RetainedCanvas> canvas);
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onMouse(wxMouseEvent& event);
+    void onKey(wxKeyEvent& event);
+    POINT screenPointOf(const wxPoint& point) const;
+
+    HWND m_window;
+    std::shared_ptr<RetainedCanvas> m_canvas;
+};
+
+} // namespace win32::wx
