@@ -2,12 +2,16 @@
 // styles follow the window's styles (also when these change at run time),
 // WM_GETMINMAXINFO limits their size, real key presses and wheel events
 // arrive as our key and wheel messages, and the Win32 screen model is the
-// one wxDisplay reports.
+// one wxDisplay reports; the application id is the peers' program class.
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <string>
 #include <vector>
 
+#include <win32/win32core.h>
 #include <win32/winbase.h>
 #include <win32/winuser.h>
 
@@ -200,6 +204,46 @@ TEST_F(GuiPeerFrame, TheScreenModelIsTheOneWxDisplayReports) {
     if (onOwnXvfb()) {
         EXPECT_EQ(geometry.width, XVFB_WIDTH);
     }
+}
+
+// The class part of a peer's WM_CLASS on X11, read through the libraries
+// loaded with wxWidgets (their headers are not at hand); empty when unknown.
+std::string programClassOf(CPeerFrame* peer) {
+    struct ClassHint {
+        char* name;
+        char* programClass;
+    };
+    using GetGdkWindow = void* (*)(void* widget);
+    using GetXid = unsigned long (*)(void* gdkWindow);
+    using GetDefaultDisplay = void* (*)();
+    using GetXDisplay = void* (*)(void* gdkDisplay);
+    using GetClassHint = int (*)(void* display, unsigned long window, ClassHint* hint);
+    using Free = int (*)(void* data);
+    const auto gdkWindowOf = reinterpret_cast<GetGdkWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto xidOf = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    const auto defaultDisplay = reinterpret_cast<GetDefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto xDisplayOf = reinterpret_cast<GetXDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    const auto getClassHint = reinterpret_cast<GetClassHint>(dlsym(RTLD_DEFAULT, "XGetClassHint"));
+    const auto xFree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "XFree"));
+    if (!gdkWindowOf || !xidOf || !defaultDisplay || !xDisplayOf || !getClassHint || !xFree) return {};
+    void* gdkWindow = gdkWindowOf(peer->GetHandle());
+    if (!gdkWindow) return {};
+    ClassHint hint{nullptr, nullptr};
+    if (!getClassHint(xDisplayOf(defaultDisplay()), xidOf(gdkWindow), &hint)) return {};
+    std::string programClass = hint.programClass ? hint.programClass : "";
+    if (hint.name) xFree(hint.name);
+    if (hint.programClass) xFree(hint.programClass);
+    return programClass;
+}
+
+TEST_F(GuiPeerFrame, TheApplicationIdIsTheProgramClassOfTheWindowsShownAfterIt) {
+    win32core::setApplicationId(u"Corvane.Burner.\u00c9dition");
+    HWND window = show(WS_OVERLAPPEDWINDOW, 0);
+    win32core::setApplicationId(u"");
+    ASSERT_NE(window, nullptr);
+    CPeerFrame* peer = peerOf(window);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(programClassOf(peer), "Corvane.Burner.\u00c9dition");
 }
 
 } // namespace
