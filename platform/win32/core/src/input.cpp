@@ -326,7 +326,9 @@ void injectMouseWheel(POINT screenPoint, int delta, bool horizontal) {
                 MAKELPARAM(static_cast<WORD>(screenPoint.x), static_cast<WORD>(screenPoint.y)), screenPoint);
 }
 
-void injectKey(UINT virtualKey, bool down) {
+namespace {
+
+void postKey(UINT virtualKey, bool down, const std::u16string* characters) {
     if (virtualKey == 0 || virtualKey > 0xFE) return;
     InputState& input = state();
     HWND target = nullptr;
@@ -349,7 +351,28 @@ void injectKey(UINT virtualKey, bool down) {
         target = keyTarget(input);
         cursor = input.cursorPosition;
     }
-    if (target) postInputTo(target, message, virtualKey, lParam, cursor);
+    if (!target) return;
+    if (characters) rememberKeyCharacters(GetWindowThreadProcessId(target, nullptr), virtualKey, *characters);
+    postInputTo(target, message, virtualKey, lParam, cursor);
+}
+
+} // namespace
+
+void injectKey(UINT virtualKey, bool down) { postKey(virtualKey, down, nullptr); }
+
+void injectKeyDown(UINT virtualKey, const std::u16string& characters) { postKey(virtualKey, true, &characters); }
+
+void injectCharacters(const std::u16string& characters) {
+    InputState& input = state();
+    HWND target = nullptr;
+    POINT cursor{0, 0};
+    {
+        std::lock_guard<std::mutex> guard(input.lock);
+        target = keyTarget(input);
+        cursor = input.cursorPosition;
+    }
+    if (!target) return;
+    for (char16_t unit : characters) postInputTo(target, WM_CHAR, unit, 1, cursor);
 }
 
 void injectKeyPress(UINT virtualKey) {
@@ -363,6 +386,7 @@ void resetInputState() {
     input.keys.fill(0);
     input.lastClick = LastClick{};
     t_keys.fill(0);
+    forgetKeyCharacters();
 }
 
 void setHitTestTransparent(HWND window, bool transparent) {
@@ -628,8 +652,14 @@ BOOL TranslateMessage(const MSG* message) {
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
         return message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST ? TRUE : FALSE;
     }
-    const char16_t character = characterFor(static_cast<UINT>(message->wParam), t_keys);
-    if (character == 0) return TRUE;
-    PostMessageW(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, message->lParam);
+    const UINT virtualKey = static_cast<UINT>(message->wParam);
+    std::u16string characters;
+    if (auto given = win32core::takeKeyCharacters(GetCurrentThreadId(), virtualKey)) {
+        characters = std::move(*given);
+    } else if (const char16_t character = characterFor(virtualKey, t_keys)) {
+        characters.assign(1, character);
+    }
+    const UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    for (char16_t unit : characters) PostMessageW(message->hwnd, charMessage, unit, message->lParam);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the parts of the core call of each other.
 
+#include <optional>
 #include <string>
 
 #include <win32/IBackend.h>
@@ -25,6 +26,13 @@ void inputMessageTaken(const MSG& message);
 void windowGoing(HWND window);
 void windowHidden(HWND window);
 HWND activeWindowOfThread(DWORD threadId);
+
+// The characters the desktop gave for key downs (keyCharacters.cpp), kept
+// for the thread whose queue got each key down until TranslateMessage takes
+// them; nothing remembered for a key down means the US layout's character.
+void rememberKeyCharacters(DWORD threadId, UINT virtualKey, std::u16string characters);
+std::optional<std::u16string> takeKeyCharacters(DWORD threadId, UINT virtualKey);
+void forgetKeyCharacters();
 
 // Painting (painting.cpp): the WM_PAINT the thread's queue would answer now.
 bool findPaintMessage(DWORD threadId, const MessageFilter& filter, MSG& message);

@@ -187,6 +187,78 @@ TEST_F(Input, KeyDownsTranslateIntoTheCharactersOfAUsKeyboard) {
     }
 }
 
+// The character messages the focused edit window got, in order.
+std::vector<std::pair<UINT, WPARAM>> charactersOf(const std::vector<Received>& messages, HWND window) {
+    std::vector<std::pair<UINT, WPARAM>> characters;
+    for (const Received& r : messages) {
+        if (r.window != window) continue;
+        if (r.message == WM_CHAR || r.message == WM_SYSCHAR) characters.emplace_back(r.message, r.wParam);
+    }
+    return characters;
+}
+
+TEST_F(Input, TheDesktopsCharactersForAKeyDownReplaceTheUsLayoutsOnes) {
+    SetFocus(edit);
+    received.clear();
+    // A German layout: the US semicolon key gives o-umlaut, Z gives y.
+    win32core::injectKeyDown(VK_OEM_1, u"\u00f6");
+    win32core::injectKey(VK_OEM_1, false);
+    win32core::injectKeyDown('Z', u"y");
+    win32core::injectKey('Z', false);
+    // A dead key makes no character of its own; the next key gives the
+    // composed one.
+    win32core::injectKeyDown(VK_OEM_6, u"");
+    win32core::injectKey(VK_OEM_6, false);
+    win32core::injectKeyDown('E', u"\u00e9");
+    win32core::injectKey('E', false);
+    // A character outside the basic plane arrives as its surrogate pair.
+    win32core::injectKeyDown('G', u"\U0001D11E");
+    win32core::injectKey('G', false);
+    // Alt with a key of the layout is a system character.
+    win32core::injectKey(VK_MENU, true);
+    win32core::injectKeyDown('Q', u"q");
+    win32core::injectKey('Q', false);
+    win32core::injectKey(VK_MENU, false);
+    // Without the desktop's word the US layout answers, as headless.
+    win32core::injectKeyPress('K');
+    pumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_CHAR, 0x00f6}, {WM_CHAR, u'y'},      {WM_CHAR, 0x00e9},   {WM_CHAR, 0xd834},
+        {WM_CHAR, 0xdd1e}, {WM_SYSCHAR, u'q'},   {WM_CHAR, u'k'},
+    };
+    EXPECT_EQ(charactersOf(received, edit), expected);
+}
+
+TEST_F(Input, KeyDownsNeverTranslatedLoseTheirCharactersWithoutShiftingLaterOnes) {
+    SetFocus(edit);
+    // A program that does not translate these two key downs...
+    win32core::injectKeyDown('A', u"\u00e4");
+    win32core::injectKeyDown('O', u"\u00f6");
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    received.clear();
+    // ... and then translates the next one: it gets its own character.
+    win32core::injectKeyDown('U', u"\u00fc");
+    pumpMessages();
+    EXPECT_EQ(charactersOf(received, edit), (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 0x00fc}}));
+    // Nor does a flood of untranslated key downs grow without bound: the
+    // next translated one still finds its character.
+    for (int i = 0; i < 1000; ++i) win32core::injectKeyDown('S', u"s");
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    received.clear();
+    win32core::injectKeyDown('T', u"\u00fe");
+    pumpMessages();
+    EXPECT_EQ(charactersOf(received, edit), (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 0x00fe}}));
+}
+
+TEST_F(Input, AnInputMethodsCommittedTextReachesTheFocusAsCharacters) {
+    SetFocus(edit);
+    received.clear();
+    win32core::injectCharacters(u"\u65e5\u672c");
+    pumpMessages();
+    EXPECT_EQ(charactersOf(received, edit), (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 0x65e5}, {WM_CHAR, 0x672c}}));
+}
+
 TEST_F(Input, KeyStateOfTheThreadFollowsTheMessagesItTookWhileTheAsyncStateIsAtOnce) {
     SetFocus(edit);
     win32core::injectKey(VK_CONTROL, true);

@@ -62,6 +62,7 @@ CPeerCanvas::CPeerCanvas(wxWindow* parent, HWND window, std::shared_ptr<Retained
     Bind(wxEVT_MOUSEWHEEL, &CPeerCanvas::onMouse, this);
     Bind(wxEVT_KEY_DOWN, &CPeerCanvas::onKey, this);
     Bind(wxEVT_KEY_UP, &CPeerCanvas::onKey, this);
+    Bind(wxEVT_CHAR, &CPeerCanvas::onChar, this);
 }
 
 void CPeerCanvas::onPaint(wxPaintEvent&) {
@@ -120,12 +121,50 @@ void CPeerCanvas::onMouse(wxMouseEvent& event) {
 }
 
 void CPeerCanvas::onKey(wxKeyEvent& event) {
+    flushKeyDown();
     const int32_t virtualKey = virtualKeyOfWxKeyCode(event.GetKeyCode());
     if (virtualKey == 0) {
         event.Skip();
         return;
     }
-    win32core::injectKey(static_cast<UINT>(virtualKey), event.GetEventType() == wxEVT_KEY_DOWN);
+    if (event.GetEventType() == wxEVT_KEY_UP) {
+        win32core::injectKey(static_cast<UINT>(virtualKey), false);
+        return;
+    }
+    // Skipped, so that the toolkit goes on to make the key's char events;
+    // a key that makes none is delivered once the toolkit is done with it.
+    m_pendingKey = static_cast<UINT>(virtualKey);
+    m_pendingCharacters.clear();
+    event.Skip();
+    CallAfter(&CPeerCanvas::flushKeyDown);
+}
+
+void CPeerCanvas::onChar(wxKeyEvent& event) {
+    const wxChar character = event.GetUnicodeKey();
+    std::u16string units;
+    if (character != WXK_NONE && character != 0) {
+        const auto codePoint = static_cast<char32_t>(character);
+        if (codePoint < 0x10000) {
+            units.push_back(static_cast<char16_t>(codePoint));
+        } else if (codePoint <= 0x10FFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+        }
+    }
+    if (m_pendingKey == 0) {
+        if (!units.empty()) win32core::injectCharacters(units);
+        return;
+    }
+    m_pendingCharacters += units;
+    flushKeyDown();
+}
+
+void CPeerCanvas::flushKeyDown() {
+    if (m_pendingKey == 0) return;
+    const UINT key = m_pendingKey;
+    m_pendingKey = 0;
+    win32core::injectKeyDown(key, m_pendingCharacters);
+    m_pendingCharacters.clear();
 }
 
 } // namespace win32::wx

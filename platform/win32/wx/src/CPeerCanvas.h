@@ -4,6 +4,7 @@
 // core routes through its own hit testing and posts to the window's thread.
 
 #include <memory>
+#include <string>
 
 #include <win32/types.h>
 
@@ -22,10 +23,16 @@ private:
     void onPaint(wxPaintEvent& event);
     void onMouse(wxMouseEvent& event);
     void onKey(wxKeyEvent& event);
+    void onChar(wxKeyEvent& event);
+    void flushKeyDown();
     POINT screenPointOf(const wxPoint& point) const;
 
     HWND m_window;
     std::shared_ptr<RetainedCanvas> m_canvas;
+    // A key down waits for the characters the toolkit makes of it (layout,
+    // dead keys, input method) in the char events that follow it.
+    UINT m_pendingKey = 0;
+    std::u16string m_pendingCharacters;
 };
 
 } // namespace win32::wx

@@ -8,6 +8,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +50,7 @@ LRESULT CALLBACK peerTestProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_CHAR:
     case WM_MOUSEWHEEL:
         if (g_seen) g_seen->push_back(Seen{message, wParam});
         return 0;
@@ -166,7 +171,9 @@ TEST_F(GuiPeerFrame, RealKeyPressesAndWheelEventsArriveAsOurMessages) {
     simulator.Char(WXK_F5);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 4; }));
     std::vector<std::pair<UINT, WPARAM>> keys;
-    for (const Seen& s : seen) keys.emplace_back(s.message, s.wParam);
+    for (const Seen& s : seen) {
+        if (s.message != WM_CHAR) keys.emplace_back(s.message, s.wParam);
+    }
     const std::vector<std::pair<UINT, WPARAM>> expected = {
         {WM_KEYDOWN, 'K'}, {WM_KEYUP, 'K'}, {WM_KEYDOWN, VK_F5}, {WM_KEYUP, VK_F5}};
     EXPECT_EQ(keys, expected);
@@ -182,6 +189,74 @@ TEST_F(GuiPeerFrame, RealKeyPressesAndWheelEventsArriveAsOurMessages) {
     ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_MOUSEWHEEL));
     EXPECT_EQ(static_cast<short>(HIWORD(seen[0].wParam)), -2 * WHEEL_DELTA) << "two notches down";
+}
+
+// Presses and releases a key by its X key code, whatever the layout makes
+// of it, through the XTest extension wx loads; false where it is missing.
+bool pressKeyCode(unsigned keyCode) {
+    using FakeKeyEvent = int (*)(void* display, unsigned keyCode, int down, unsigned long delay);
+    using GetDefaultDisplay = void* (*)();
+    using GetXDisplay = void* (*)(void* gdkDisplay);
+    using Flush = int (*)(void* display);
+    static const auto fakeKeyEvent = reinterpret_cast<FakeKeyEvent>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+    static const auto defaultDisplay = reinterpret_cast<GetDefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto xDisplayOf = reinterpret_cast<GetXDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    if (!fakeKeyEvent || !defaultDisplay || !xDisplayOf || !flush) return false;
+    void* display = xDisplayOf(defaultDisplay());
+    fakeKeyEvent(display, keyCode, 1, 0);
+    fakeKeyEvent(display, keyCode, 0, 0);
+    flush(display);
+    return true;
+}
+
+bool setKeyboardLayout(const char* layout) {
+    const char* display = getenv("DISPLAY");
+    if (!display) return false;
+    const std::string command = std::string("setxkbmap -display '") + display + "' " + layout + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(GuiPeerFrame, RealKeyPressesGiveTheCharactersOfTheDesktopsLayout) {
+    if (!onOwnXvfb()) GTEST_SKIP() << "changes the keyboard layout of the display";
+    HWND window = show(WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_NE(window, nullptr);
+    CPeerFrame* peer = peerOf(window);
+    ASSERT_NE(peer, nullptr);
+    peer->Raise();
+    peer->canvas()->SetFocus();
+    pumpUntil([&] { return peer->canvas()->HasFocus(); });
+    auto messagesUntilQuiet = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+        std::vector<std::pair<UINT, WPARAM>> messages;
+        for (const Seen& s : seen) messages.emplace_back(s.message, s.wParam);
+        seen.clear();
+        return messages;
+    };
+    using Messages = std::vector<std::pair<UINT, WPARAM>>;
+    wxUIActionSimulator simulator;
+    simulator.Char('a', wxMOD_SHIFT);
+    simulator.Char('c', wxMOD_CONTROL);
+    Messages us = messagesUntilQuiet();
+    us.erase(std::remove_if(us.begin(), us.end(), [](const auto& m) { return m.first != WM_CHAR; }), us.end());
+    EXPECT_EQ(us, (Messages{{WM_CHAR, u'A'}, {WM_CHAR, 3}}));
+
+    if (!setKeyboardLayout("de")) GTEST_SKIP() << "setxkbmap is missing";
+    struct RestoreLayout {
+        ~RestoreLayout() { setKeyboardLayout("us"); }
+    } restore;
+    messagesUntilQuiet();
+    // On a German layout the US semicolon key gives o-umlaut (a key of its
+    // own, with no virtual key to name it) and the US Z key gives y.
+    ASSERT_TRUE(pressKeyCode(47)) << "no XTest";
+    EXPECT_EQ(messagesUntilQuiet(), (Messages{{WM_CHAR, 0xF6}}));
+    pressKeyCode(52);
+    EXPECT_EQ(messagesUntilQuiet(), (Messages{{WM_KEYDOWN, 'Y'}, {WM_CHAR, u'y'}, {WM_KEYUP, 'Y'}}));
+    // The dead acute accent, then e: one composed character.
+    pressKeyCode(21);
+    pressKeyCode(26);
+    EXPECT_EQ(messagesUntilQuiet(), (Messages{{WM_KEYDOWN, 'E'}, {WM_CHAR, 0xE9}, {WM_KEYUP, 'E'}}));
 }
 
 TEST_F(GuiPeerFrame, TheScreenModelIsTheOneWxDisplayReports) {

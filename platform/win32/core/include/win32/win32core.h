@@ -72,6 +72,14 @@ void injectClick(POINT screenPoint, MouseButton button = MouseButton::Left);
 // delta in WHEEL_DELTA units; horizontal gives WM_MOUSEHWHEEL.
 void injectMouseWheel(POINT screenPoint, int delta, bool horizontal = false);
 void injectKey(UINT virtualKey, bool down);
+// A key down with the characters the desktop's keyboard layout or input
+// method made of it: TranslateMessage posts these in place of the US
+// layout's character (as WM_CHAR, or WM_SYSCHAR for a system key); empty
+// when the key makes none.
+void injectKeyDown(UINT virtualKey, const std::u16string& characters);
+// Characters an input method committed with no key down of their own:
+// posted to the key focus as WM_CHAR, a unit each.
+void injectCharacters(const std::u16string& characters);
 // Down then up.
 void injectKeyPress(UINT virtualKey);
 // Forgets every key and button held down (tests start from a clean state).

@@ -188,6 +188,7 @@ bool pumpUntil(const std::function<bool()>& done) {
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
             DispatchMessageW(&message);
             busy = true;
         }
