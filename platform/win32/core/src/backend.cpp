@@ -21,8 +21,12 @@ void setBackend(IBackend* backend) { g_backend.store(backend); }
 IBackend* getBackend() { return g_backend.load(); }
 
 void setApplicationId(const std::u16string& id) {
-    std::lock_guard<std::mutex> guard(g_applicationIdLock);
-    g_applicationId = id;
+    {
+        std::lock_guard<std::mutex> guard(g_applicationIdLock);
+        if (g_applicationId == id) return;
+        g_applicationId = id;
+    }
+    if (IBackend* backend = getBackend()) backend->applicationIdChanged();
 }
 
 std::u16string getApplicationId() {

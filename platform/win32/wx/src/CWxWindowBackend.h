@@ -49,6 +49,7 @@ public:
     void cursorChanged(HCURSOR cursor) override;
     void runPending() override;
     bool foreground(HWND& window) override;
+    void applicationIdChanged() override;
 
     // GUI thread: the peer of a window, null when it has none.
     CPeerFrame* peerOf(HWND window) const;

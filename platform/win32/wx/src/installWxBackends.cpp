@@ -77,6 +77,8 @@ void installWxBackends() {
     win32core::setScreenModel(readScreenModel());
     installation->windows = std::make_unique<CWxWindowBackend>();
     win32core::setBackend(installation->windows.get());
+    // An id the program set before the back end was there.
+    if (!win32core::getApplicationId().empty()) installation->windows->applicationIdChanged();
     win32::dialogs::setDialogs(&installation->dialogs);
     g_installation = installation.release();
 }

@@ -321,5 +321,78 @@ TEST_F(GuiPeerFrame, TheApplicationIdIsTheProgramClassOfTheWindowsShownAfterIt) 
     EXPECT_EQ(programClassOf(peer), "Corvane.Burner.\u00c9dition");
 }
 
+TEST_F(GuiPeerFrame, AnIdSetLaterReachesThePeersShownBeforeIt) {
+    HWND earlier = show(WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_NE(earlier, nullptr);
+    const std::string toolkitClass = programClassOf(peerOf(earlier));
+    EXPECT_FALSE(toolkitClass.empty());
+    win32core::setApplicationId(u"Corvane.Burner");
+    EXPECT_EQ(programClassOf(peerOf(earlier)), "Corvane.Burner");
+    win32core::setApplicationId(u"");
+    HWND later = show(WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(programClassOf(peerOf(later)), toolkitClass) << "an empty id leaves the toolkit's own";
+}
+
+// The window a peer is transient for, as GTK and the X server know it.
+struct TransientFor {
+    void* gtkParent = nullptr;
+    unsigned long xParent = 0;
+};
+
+TransientFor transientForOf(CPeerFrame* peer) {
+    using GetTransientFor = void* (*)(void* window);
+    using GetGdkWindow = void* (*)(void* widget);
+    using GetXid = unsigned long (*)(void* gdkWindow);
+    using GetDefaultDisplay = void* (*)();
+    using GetXDisplay = void* (*)(void* gdkDisplay);
+    using GetTransientForHint = int (*)(void* display, unsigned long window, unsigned long* parent);
+    const auto transientFor = reinterpret_cast<GetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
+    const auto gdkWindowOf = reinterpret_cast<GetGdkWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto xidOf = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    const auto defaultDisplay = reinterpret_cast<GetDefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto xDisplayOf = reinterpret_cast<GetXDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    const auto transientForHint =
+        reinterpret_cast<GetTransientForHint>(dlsym(RTLD_DEFAULT, "XGetTransientForHint"));
+    TransientFor answer;
+    if (!transientFor || !gdkWindowOf || !xidOf || !defaultDisplay || !xDisplayOf || !transientForHint) return answer;
+    answer.gtkParent = transientFor(peer->GetHandle());
+    void* gdkWindow = gdkWindowOf(peer->GetHandle());
+    if (gdkWindow) transientForHint(xDisplayOf(defaultDisplay()), xidOf(gdkWindow), &answer.xParent);
+    return answer;
+}
+
+unsigned long xidOfPeer(CPeerFrame* peer) {
+    using GetGdkWindow = void* (*)(void* widget);
+    using GetXid = unsigned long (*)(void* gdkWindow);
+    const auto gdkWindowOf = reinterpret_cast<GetGdkWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto xidOf = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    if (!gdkWindowOf || !xidOf) return 0;
+    void* gdkWindow = gdkWindowOf(peer->GetHandle());
+    return gdkWindow ? xidOf(gdkWindow) : 0;
+}
+
+TEST_F(GuiPeerFrame, AnOwnedWindowIsTransientForItsOwnersTopLevelPeer) {
+    HWND owner = show(WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_NE(owner, nullptr);
+    HWND child = CreateWindowExW(0, u"GuiPeerFrameTest", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    // Owned through a child: the owner is the child's top-level window.
+    HWND owned = show(WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, child);
+    HWND free = show(WS_POPUP | WS_CAPTION, 0);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(free, nullptr);
+    CPeerFrame* ownerPeer = peerOf(owner);
+    ASSERT_NE(ownerPeer, nullptr);
+    const TransientFor ownedFor = transientForOf(peerOf(owned));
+    EXPECT_EQ(ownedFor.gtkParent, static_cast<void*>(ownerPeer->GetHandle()));
+    EXPECT_EQ(ownedFor.xParent, xidOfPeer(ownerPeer)) << "WM_TRANSIENT_FOR on the X server";
+    EXPECT_EQ(transientForOf(peerOf(free)).gtkParent, nullptr);
+    // The owned peer is not the owner peer's wx child: closing the owner's
+    // peer would otherwise take it along.
+    EXPECT_EQ(peerOf(owned)->GetParent(), nullptr);
+}
+
 } // namespace
 } // namespace win32::wx::test

@@ -48,6 +48,9 @@ public:
         (void)window;
         return false;
     }
+    // The program's application id changed (any thread may call this); it
+    // is read with getApplicationId.
+    virtual void applicationIdChanged() {}
 };
 
 // Null returns to headless. The back end must outlive its installation.
