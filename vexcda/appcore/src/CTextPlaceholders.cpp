@@ -5,9 +5,16 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "peru/CException.h"
+#include "peru/win32/libraryFileNames.h"
 #include "vexcda/appcore/CDiscTypes.h"
 #include "vexcda/services/CProblemReportDocument.h"
+#include "vexcda/services/textConversion.h"
 
 namespace {
 
@@ -26,6 +33,54 @@ CString fromAscii(const char* text) {
     for (const char* c = text; *c; ++c) units += static_cast<char16_t>(static_cast<unsigned char>(*c));
     return CString(units);
 }
+
+constexpr const char16_t* COPYRIGHT_LINE = u"Copyright (C) 2026 Corvane";
+
+struct Attribution {
+    const char* library;  // present beside the program, or null: always
+    const char16_t* text;
+};
+
+constexpr Attribution LIBRARY_ATTRIBUTIONS[] = {
+    {"vlmxVorbis.dll", u"%LONGAPPNAME% uses the Ogg Vorbis libraries, Copyright (C) the Xiph.Org Foundation "
+                       u"(https://xiph.org)."},
+    {"vlmxFLAC.dll", u"%LONGAPPNAME% uses the FLAC library, Copyright (C) the Xiph.Org Foundation "
+                     u"(https://xiph.org/flac)."},
+    {nullptr, u"%LONGAPPNAME% uses wxWidgets, Copyright (C) the wxWidgets team (https://www.wxwidgets.org)."},
+    {"portal.dll", u"%LONGAPPNAME% uses libcurl, Copyright (C) the curl project (https://curl.se). %LICENSE%"},
+    {"vidrune.dll", u"%LONGAPPNAME% uses libraries of the FFmpeg project under the LGPL (https://ffmpeg.org)."},
+};
+
+constexpr const char16_t* SOUND_EFFECTS_ATTRIBUTION =
+    u"%LONGAPPNAME% uses sound effects licensed from the Corvane sound library.";
+
+// The loader's rule: "X.dll" beside the program is libX.so or X.so, in
+// either spelling.
+bool libraryBeside(const CString& programFolder, const char* library) {
+    std::string folder = ToUtf8(programFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    for (const std::string& candidate : peru::win32::libraryFileCandidates(folder + library, std::string())) {
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0) return true;
+    }
+    return false;
+}
+
+CString xmlEscaped(const CString& text) {
+    CString escaped = text;
+    escaped.Replace(u"&", u"&amp;");
+    escaped.Replace(u"<", u"&lt;");
+    escaped.Replace(u">", u"&gt;");
+    return escaped;
+}
+
+CString fileText(const CString& path) {
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromUtf8(bytes);
+}
+
+CString aboutParagraph(const CString& text) { return CString(u"<about><p>") + text + u"</p></about>"; }
 
 } // namespace
 
@@ -125,6 +180,24 @@ CString CTextPlaceholders::FormatNumberi64(int64_t value) const {
         return CString();
     }
     return formatted;
+}
+
+CString CTextPlaceholders::GetAboutText(const CString& baseText, const CString& programFolder,
+                                        const CString& dataFolder, bool soundEffects) const {
+    CString text = baseText;
+    text.Replace(u"%COPYRIGHTYEARCOMPANY%", COPYRIGHT_LINE);
+    for (const Attribution& attribution : LIBRARY_ATTRIBUTIONS) {
+        if (attribution.library && !libraryBeside(programFolder, attribution.library)) continue;
+        CString paragraph = attribution.text;
+        if (paragraph.Find(u"%LICENSE%") >= 0) {
+            CString folder = dataFolder;
+            if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
+            paragraph.Replace(u"%LICENSE%", xmlEscaped(fileText(folder + u"license-curl.txt")));
+        }
+        text += aboutParagraph(paragraph);
+    }
+    if (soundEffects) text += aboutParagraph(SOUND_EFFECTS_ATTRIBUTION);
+    return ExpandString(text, -1);
 }
 
 CString CTextPlaceholders::urlEscape(const CString& text) {

@@ -115,6 +115,36 @@ TEST_F(TextPlaceholdersTest, TheHelpersDisplayVersionAndItsFailures) {
               std::string::npos);
 }
 
+TEST_F(TextPlaceholdersTest, TheAboutTextNamesTheLibrariesBesideTheProgram) {
+    peru::test::TempFolder program;
+    peru::test::writeFile(program.file("libvlmxFLAC.so"), "");
+    peru::test::writeFile(program.file("vidrune.so"), "");
+    peru::test::writeFile(program.file("libportal.so"), "");
+    peru::test::writeFile(program.file("license-curl.txt"), "Use <freely> & well");
+    const std::string about = ToUtf8(m_placeholders.GetAboutText(
+        u"<about><p>%APPNAME% %APPDISPLAYVER% (%APPVERSIONLONG%) %COPYRIGHTYEARCOMPANY%</p></about>",
+        FromUtf8(program.path().string()), FromUtf8(program.path().string()), true));
+    EXPECT_EQ(about.rfind("<about><p>Corvane Olvera 23 23.0 (23.0.1.17) Copyright (C) 2026 Corvane</p></about>", 0), 0u)
+        << about;
+    EXPECT_EQ(about.find("Ogg Vorbis"), std::string::npos);
+    const size_t flac = about.find("<about><p>Corvane Olvera 23 uses the FLAC library");
+    const size_t wx = about.find("uses wxWidgets");
+    const size_t curl = about.find("uses libcurl");
+    const size_t ffmpeg = about.find("FFmpeg");
+    const size_t sounds = about.find("sound effects");
+    ASSERT_NE(flac, std::string::npos);
+    EXPECT_LT(flac, wx);
+    EXPECT_LT(wx, curl);
+    EXPECT_LT(curl, ffmpeg);
+    EXPECT_LT(ffmpeg, sounds);
+    EXPECT_NE(about.find("Use &lt;freely&gt; &amp; well"), std::string::npos);
+    EXPECT_EQ(about.find("%"), std::string::npos);
+
+    const std::string plain = ToUtf8(m_placeholders.GetAboutText(u"", u"/nonexistent-folder", u"", false));
+    EXPECT_EQ(plain, "<about><p>Corvane Olvera 23 uses wxWidgets, Copyright (C) the wxWidgets team "
+                     "(https://www.wxwidgets.org).</p></about>");
+}
+
 TEST(UrlEscape, KeepsPathCharactersAndEscapesTheRest) {
     EXPECT_EQ(ToUtf8(CTextPlaceholders::urlEscape(u"C:\\Program Files/x (1)/a_b-c.~[!*']")),
               "C:\\Program Files/x (1)/a_b-c.~[!*']");

@@ -52,6 +52,13 @@ public:
     CString FormatNumberDouble(double value, int decimals) const;
     CString FormatNumberi64(int64_t value) const;
 
+    // The about box's text: the base text with the copyright line, one
+    // attribution paragraph for each outside library beside the program (in
+    // programFolder, found as the loader finds it) and for the sound effects,
+    // then expanded. The curl licence is read from the data folder.
+    CString GetAboutText(const CString& baseText, const CString& programFolder, const CString& dataFolder,
+                         bool soundEffects) const;
+
     static CString urlEscape(const CString& text);
     static uint64_t divideBy100(uint64_t value) { return value / 100; }
 
