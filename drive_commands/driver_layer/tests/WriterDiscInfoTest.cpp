@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         MediumRow{"DvdPlusRDualLayer", Profile::DvdPlusRDualLayer,
                   [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x41C, 9, 2,
                   2, 0, 524288, 2},
+        MediumRow{"IncompleteDvdMinusR", Profile::DvdMinusR,
+                  [](simdrive::MediumState& s) {
+                      simdrive::Track growing = track(1, 0, 0);
+                      growing.recorded = 3008;
+                      growing.closed = false;
+                      s.sessions = {{1, false, {growing}}};
+                  },
+                  0x10, 5, 2, 0, 0, 0, 0},
         MediumRow{"DvdMinusRwRestrictedOverwrite", Profile::DvdMinusRwRestricted, nullptr, 0x20, 10, 0, 0, 0, 0, 0},
         MediumRow{"FormattedBdRe", Profile::BdRe, nullptr, 0x420, 16, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<MediumRow>& info) { return std::string(info.param.name); });
