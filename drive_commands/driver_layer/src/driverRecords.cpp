@@ -270,6 +270,7 @@ const DriveDriverDescriptor kMmcReaderDriver = {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
         .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetMmcReaderDiscInfo,
         .WaitReady = WaitReady,
         .GetModePage = GetModePage,
         .SetModePage = SetModePage,
