@@ -11,6 +11,7 @@
 
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/ISectorWriteContext.h"
+#include "drive_commands/driver_layer/cueSheet.h"
 
 namespace vlmx {
 class IMessageSink;
@@ -58,7 +59,7 @@ struct DriveContext final : public ISectorWriteContext {
     int32_t driverNumber = 0;
     int32_t sessionOpen = 0;
     int32_t cueLength = 0;
-    std::array<uint8_t, 800> cueSheet{};
+    std::array<uint8_t, kCueSheetSize> cueSheet{};
     int32_t writeState = 0;
     int32_t writeModeCode = 0;
     uint8_t writePrepared = 0;
