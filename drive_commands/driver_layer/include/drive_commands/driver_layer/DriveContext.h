@@ -73,6 +73,7 @@ struct DriveContext final : public ISectorWriteContext {
     std::array<std::unique_ptr<uint8_t[]>, kFeatureCodes> featureData;
     uint8_t capabilitiesPageLoaded = 0;
     std::unique_ptr<uint8_t[]> capabilitiesPage;
+    size_t capabilitiesPageSize = 0;
     std::array<MediumContext, kDiscTypeCount> mediumStorage{};
     int32_t writeCount = 0;
     int32_t tryCount = 0;
