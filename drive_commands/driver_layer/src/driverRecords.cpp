@@ -7,6 +7,7 @@
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
+#include "drive_commands/driver_layer/discInformation.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 
@@ -212,6 +213,7 @@ const DriveDriverDescriptor kMmcWriterDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDiscInfo = GetWriterDiscInfo,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
@@ -228,6 +230,7 @@ const DriveDriverDescriptor kRecorderCdDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDiscInfo = GetWriterDiscInfo,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
@@ -276,6 +279,7 @@ const DriveDriverDescriptor kMmcReaderWriterInfoDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDiscInfo = GetWriterDiscInfo,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
@@ -308,6 +312,7 @@ const DriveDriverDescriptor kMmcDvdDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDiscInfo = GetWriterDiscInfo,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,

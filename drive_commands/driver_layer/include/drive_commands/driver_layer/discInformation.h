@@ -1,0 +1,21 @@
+#pragma once
+// GetDiscInfo of the writer drivers: what is on the inserted disc, as a new
+// vlmx::ICDInfo with one reference for the caller, or null with the
+// "DiscInDrive: Error" report. It trusts READ TRACK INFORMATION for the track
+// records and adds the invisible track. Request flags: 01h PMA, 04h session information, 08h
+// TOC, 10h TOC and track records, 20h free blocks and capacity, 40h full
+// TOC, 80h CD-Text, 400h layer sizes.
+
+#include <cstdint>
+
+namespace vlmx {
+class ICDInfo;
+}
+
+namespace drive_commands {
+
+struct DriveContext;
+
+vlmx::ICDInfo* GetWriterDiscInfo(DriveContext* context, int32_t flags);
+
+}  // namespace drive_commands
