@@ -77,6 +77,8 @@ struct DriveContext final : public ISectorWriteContext {
     std::array<MediumContext, kDiscTypeCount> mediumStorage{};
     int32_t writeCount = 0;
     int32_t tryCount = 0;
+    // The write modes the drive takes with mode page 05h; 0 until probed.
+    int32_t writeModes = 0;
 };
 
 // Waits until a read the reader sent without waiting has ended: it fills the
