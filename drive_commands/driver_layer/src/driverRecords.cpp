@@ -6,21 +6,26 @@
 
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
+#include "drive_commands/driver_layer/capabilities.h"
+#include "drive_commands/driver_layer/capabilityRecords.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
 #include "drive_commands/driver_layer/driveMessages.h"
+#include "drive_commands/driver_layer/scsiReaderOperations.h"
+#include "drive_commands/driver_layer/sectorReading.h"
+#include "drive_commands/driver_layer/writeSpeeds.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 
 namespace drive_commands {
 namespace {
 
 bool clearReaderCaps(MediumContext*, ReaderCaps* caps) {
-    std::memset(caps, 0, kReaderCapsSize);
+    *caps = ReaderCaps{};
     return true;
 }
 
 bool clearWriterCaps(MediumContext*, WriterCaps* caps) {
-    std::memset(caps, 0, kWriterCapsSize);
+    *caps = WriterCaps{};
     return true;
 }
 
@@ -86,125 +91,258 @@ void emptyOperation(DriveContext*) {}
 const MediumOperationTable kNullMediumTable = {
     .GetReaderCaps = clearReaderCaps,
     .GetWriterCaps = clearWriterCaps,
+    .GetRandomAccessCaps = GetNoRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
     .GetMediumId = clearMediumId,
 };
 
 // CD-ROM; CD-R and CD-RW in the reader drivers.
 const MediumOperationTable kMmcCdReadTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-ROM in "SCIRDEF-DRV".
 const MediumOperationTable kScsiCdReadTable = {
+    .GetReaderCaps = GetScsiReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = ScsiSetReadSpeed,
+    .ReadBlocks = ScsiReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD types in the readers and in the writers without an own table.
 const MediumOperationTable kMmcDvdReadTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // BD types without an own table.
 const MediumOperationTable kMmcBdReadTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // HD DVD types.
 const MediumOperationTable kMmcHdDvdReadTable = {
+    .GetReaderCaps = GetHdDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMCWDEF-DRV".
 const MediumOperationTable kMmcCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMC-DVD-+RW".
 const MediumOperationTable kMmcCdWriteTable2 = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "CW-DRV".
 const MediumOperationTable kRecorderCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .PrepareMedium = prepareMediumDone,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromSpeedRow,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-R.
 const MediumOperationTable kMmcDvdMinusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-R DL.
 const MediumOperationTable kMmcDvdMinusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRDlWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD+R.
 const MediumOperationTable kMmcDvdPlusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD+R DL.
 const MediumOperationTable kMmcDvdPlusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // BD-R.
 const MediumOperationTable kMmcBdRTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdRWriterCaps,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-RW.
 const MediumOperationTable kMmcDvdMinusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-RW (RO).
 const MediumOperationTable kMmcDvdMinusRwRoTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRwRoWriterCaps,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD+RW.
 const MediumOperationTable kMmcDvdPlusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRwWriterCaps,
     .OpenTrack = openTrackDone,
     .CloseTrack = closeTrackDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdPlusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-RAM.
 const MediumOperationTable kMmcDvdRamTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdRamWriterCaps,
     .GetNextWritableAddress = noNextWritableAddress,
     .OpenSession = sessionDone,
     .PrepareMedium = prepareMediumDone,
     .CloseSession = closeSessionDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdRamRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // BD-RE.
 const MediumOperationTable kMmcBdReTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdReWriterCaps,
     .GetNextWritableAddress = noNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetBdReRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // MMC CD writer and MMC reader of all other media.
@@ -217,6 +355,7 @@ const DriveDriverDescriptor kMmcWriterDriver = {
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable, &kMmcCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -234,6 +373,7 @@ const DriveDriverDescriptor kRecorderCdDriver = {
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kRecorderCdWriteTable, &kRecorderCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -250,6 +390,7 @@ const DriveDriverDescriptor kMmcReaderDriver = {
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -263,9 +404,13 @@ const DriveDriverDescriptor kScsiReaderDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetModePage = ScsiGetModePage,
+        .SetModePage = ScsiSetModePage,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = ScsiGetMechanismStatus,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kScsiCdReadTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
      &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
@@ -283,6 +428,7 @@ const DriveDriverDescriptor kMmcReaderWriterInfoDriver = {
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -316,6 +462,7 @@ const DriveDriverDescriptor kMmcDvdDriver = {
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable2, &kMmcCdWriteTable2, &kMmcDvdReadTable, &kMmcDvdRamTable,
      &kMmcDvdMinusRTable, &kMmcDvdPlusRTable, &kMmcDvdMinusRwTable, &kMmcDvdPlusRwTable, &kMmcDvdPlusRDlTable,
