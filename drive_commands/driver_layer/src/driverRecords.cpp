@@ -6,23 +6,29 @@
 
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
+#include "drive_commands/driver_layer/capabilities.h"
+#include "drive_commands/driver_layer/capabilityRecords.h"
 #include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
-#include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/driveMessages.h"
+#include "drive_commands/driver_layer/driveStatus.h"
+#include "drive_commands/driver_layer/mediumQueries.h"
+#include "drive_commands/driver_layer/scsiReaderOperations.h"
+#include "drive_commands/driver_layer/sectorReading.h"
+#include "drive_commands/driver_layer/writeSpeeds.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 
 namespace drive_commands {
 namespace {
 
 bool clearReaderCaps(MediumContext*, ReaderCaps* caps) {
-    std::memset(caps, 0, kReaderCapsSize);
+    *caps = ReaderCaps{};
     return true;
 }
 
 bool clearWriterCaps(MediumContext*, WriterCaps* caps) {
-    std::memset(caps, 0, kWriterCapsSize);
+    *caps = WriterCaps{};
     return true;
 }
 
@@ -88,125 +94,285 @@ void emptyOperation(DriveContext*) {}
 const MediumOperationTable kNullMediumTable = {
     .GetReaderCaps = clearReaderCaps,
     .GetWriterCaps = clearWriterCaps,
+    .GetRandomAccessCaps = GetNoRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
     .GetMediumId = clearMediumId,
 };
 
 // CD-ROM; CD-R and CD-RW in the reader drivers.
 const MediumOperationTable kMmcCdReadTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-ROM in "SCIRDEF-DRV".
 const MediumOperationTable kScsiCdReadTable = {
+    .GetReaderCaps = GetScsiReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = ScsiSetReadSpeed,
+    .ReadBlocks = ScsiReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD types in the readers and in the writers without an own table.
 const MediumOperationTable kMmcDvdReadTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD types without an own table.
 const MediumOperationTable kMmcBdReadTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // HD DVD types.
 const MediumOperationTable kMmcHdDvdReadTable = {
+    .GetReaderCaps = GetHdDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMCWDEF-DRV".
 const MediumOperationTable kMmcCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMC-DVD-+RW".
 const MediumOperationTable kMmcCdWriteTable2 = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // CD-R, CD-RW in "CW-DRV".
 const MediumOperationTable kRecorderCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .PrepareMedium = prepareMediumDone,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromSpeedRow,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-R.
 const MediumOperationTable kMmcDvdMinusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-R DL.
 const MediumOperationTable kMmcDvdMinusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRDlWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R.
 const MediumOperationTable kMmcDvdPlusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R DL.
 const MediumOperationTable kMmcDvdPlusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-R.
 const MediumOperationTable kMmcBdRTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-RW.
 const MediumOperationTable kMmcDvdMinusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RW (RO).
 const MediumOperationTable kMmcDvdMinusRwRoTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRwRoWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+RW.
 const MediumOperationTable kMmcDvdPlusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRwWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .OpenTrack = openTrackDone,
     .CloseTrack = closeTrackDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdPlusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RAM.
 const MediumOperationTable kMmcDvdRamTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdRamWriterCaps,
+    .GetFreeBlocks = GetDvdRamFreeBlocks,
     .GetNextWritableAddress = noNextWritableAddress,
     .OpenSession = sessionDone,
     .PrepareMedium = prepareMediumDone,
     .CloseSession = closeSessionDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdRamRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-RE.
 const MediumOperationTable kMmcBdReTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdReWriterCaps,
     .GetNextWritableAddress = noNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetBdReRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // MMC CD writer and MMC reader of all other media.
@@ -229,6 +395,7 @@ const DriveDriverDescriptor kMmcWriterDriver = {
         .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable, &kMmcCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -256,6 +423,7 @@ const DriveDriverDescriptor kRecorderCdDriver = {
         .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kRecorderCdWriteTable, &kRecorderCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -283,6 +451,7 @@ const DriveDriverDescriptor kMmcReaderDriver = {
         .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -298,13 +467,17 @@ const DriveDriverDescriptor kScsiReaderDriver = {
         .CloseDevice = CloseDevice,
         .GetDeviceInfo = GetDeviceInfo,
         .WaitReady = WaitReady,
+        .GetModePage = ScsiGetModePage,
+        .SetModePage = ScsiSetModePage,
         .EjectDisc = EjectDisc,
         .LoadDisc = LoadDisc,
         .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = ScsiGetMechanismStatus,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kScsiCdReadTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
      &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
@@ -331,6 +504,7 @@ const DriveDriverDescriptor kMmcReaderWriterInfoDriver = {
         .GetMechanismStatus = GetMechanismStatus,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -376,6 +550,7 @@ const DriveDriverDescriptor kMmcDvdDriver = {
         .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
         .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable2, &kMmcCdWriteTable2, &kMmcDvdReadTable, &kMmcDvdRamTable,
      &kMmcDvdMinusRTable, &kMmcDvdPlusRTable, &kMmcDvdMinusRwTable, &kMmcDvdPlusRwTable, &kMmcDvdPlusRDlTable,
