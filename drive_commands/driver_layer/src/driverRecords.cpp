@@ -466,6 +466,7 @@ const DriveDriverDescriptor kScsiReaderDriver = {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
         .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetScsiReaderDiscInfo,
         .WaitReady = WaitReady,
         .GetModePage = ScsiGetModePage,
         .SetModePage = ScsiSetModePage,

@@ -317,3 +317,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+// Under the SCSI-2 reader every disc is a CD-ROM, and the Mode of a data
+// track comes from reading it.
+TEST(ScsiReaderDiscInfoTest, EveryDiscIsACdRom) {
+    OpenedDriveFixture fixture;
+    auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
+    simdrive::MediumState state = medium->state();
+    simdrive::Track data = track(2, 20000, 5000);
+    data.dataMode = 2;
+    state.sessions = {{1, true, {track(1, 0, 20000, true), data}}};
+    state.finalized = true;
+    medium->commit(state);
+    fixture.drive().insert(std::move(medium));
+    fixture.clearUnitAttention();
+    DriveContext* context = fixture.open("SCIRDEF-DRV");
+    ASSERT_NE(context, nullptr);
+    vlmx::ICDInfo* info = context->descriptor->operations.GetDiscInfo(context, 0x1C);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getDiscType(), 0);
+    EXPECT_STREQ(info->getMediumName(), "CD-ROM");
+    ASSERT_EQ(info->getTrackCount(), 2);
+    EXPECT_EQ(info->getTrackRecords()[6] & 0x0F, 0x0F);
+    EXPECT_EQ(ReadBigEndian32(info->getTrackRecords() + 24), 19998);
+    EXPECT_EQ(ReadBigEndian32(info->getTrackRecords() + 34 + 8), 20000);
+    EXPECT_EQ(info->getTrackRecords()[34 + 6] & 0x0F, 2);
+    info->Release();
+}
+
+}  // namespace
+}  // namespace drive_commands::test
