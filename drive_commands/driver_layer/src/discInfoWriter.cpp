@@ -121,9 +121,10 @@ void fillInvisibleTrack(DriveContext* context, CDInfoRecord& record) {
     std::memcpy(invisible, block.data(), kTrackRecordSize);
     if (!keep)
         std::memset(invisible, 0, kTrackRecordSize);
+    if (!IsWritableDiscType(record.discType))
+        return;
     MediumContext* medium = context->media[static_cast<size_t>(record.discType)];
-    if (!IsWritableDiscType(record.discType) || !medium || !medium->table ||
-        !medium->table->GetNextWritableAddress)
+    if (!medium || !medium->table || !medium->table->GetNextWritableAddress)
         return;
     int32_t address = -1;
     if (!medium->table->GetNextWritableAddress(medium, 1, 8, record.trackCount, &address))

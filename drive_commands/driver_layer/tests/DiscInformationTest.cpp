@@ -188,6 +188,24 @@ TEST(DiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
     EXPECT_TRUE(reportedDiscError(drive));
 }
 
+// A profile no DiscType has (HD DVD-RW DL) describes an unknown disc.
+TEST(DiscInfoHostileTest, AnUnknownProfileGivesAnUnknownDisc) {
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    ASSERT_NE(context, nullptr);
+    answerAsDisc(drive, 0x53);
+    ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
+    info[2] = 0x0E;
+    info[3] = info[4] = info[5] = info[6] = 1;
+    drive.on(0x51, info);
+    vlmx::ICDInfo* disc = context->descriptor->operations.GetDiscInfo(context, 0x13D);
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->getDiscType(), -1);
+    EXPECT_STREQ(disc->getMediumName(), "UNKNOWN");
+    EXPECT_EQ(disc->getTrackCount(), 2);
+    disc->Release();
+}
+
 // Disc information announcing tracks 1 to 65535 (or first above last) is
 // refused before anything is allocated for them.
 TEST(DiscInfoHostileTest, ImpossibleTrackRangesAreRefused) {
