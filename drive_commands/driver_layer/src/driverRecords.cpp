@@ -157,6 +157,7 @@ const MediumOperationTable kMmcBdReadTable = {
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // HD DVD types.
@@ -288,6 +289,7 @@ const MediumOperationTable kMmcBdRTable = {
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // DVD-RW.
@@ -373,6 +375,7 @@ const MediumOperationTable kMmcBdReTable = {
     .GetRandomAccessCaps = GetBdReRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // MMC CD writer and MMC reader of all other media.

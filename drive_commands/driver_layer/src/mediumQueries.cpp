@@ -19,6 +19,15 @@ int32_t lastTrackOf(const DiscInfoBlock& info) {
     return info[11] << 8 | info[6];
 }
 
+// The 64 bytes after the header of a structure of at least 68 bytes, and
+// the DiscType of the disc.
+void takeIdentification(DriveContext* context, const Reply& reply, MediumId* id) {
+    std::memcpy(id->bytes, reply.data() + 4, sizeof id->bytes);
+    CDInfoRecord record;
+    DetectDiscType(context, record);
+    id->discType = record.discType;
+}
+
 }  // namespace
 
 int32_t GetSequentialFreeBlocks(MediumContext* medium) {
@@ -80,14 +89,23 @@ bool GetCdTrackExtent(MediumContext* medium, int32_t track, TrackExtent* extent)
 
 bool GetDvdMediumId(MediumContext* medium, MediumId* id) {
     std::memset(id, 0, sizeof *id);
-    DriveContext* context = medium->drive;
     Reply reply;
-    if (!MMCReadDiscStructure(context, 1, 0x03, 0, 0, 0, reply, 68, 10))
+    if (!MMCReadDiscStructure(medium->drive, 1, 0x03, 0, 0, 0, reply, 68, 10))
         return false;
-    std::memcpy(id->bytes, reply.data() + 4, sizeof id->bytes);
-    CDInfoRecord record;
-    DetectDiscType(context, record);
-    id->discType = record.discType;
+    takeIdentification(medium->drive, reply, id);
+    return true;
+}
+
+bool GetBdMediumId(MediumContext* medium, MediumId* id) {
+    std::memset(id, 0, sizeof *id);
+    DriveContext* context = medium->drive;
+    Reply feature;
+    if (!GetFeature(context, 0x40, feature, 18) || !((feature[10] >> 2) & 0x0F) || !(feature[12] & 0x01))
+        return false;
+    Reply reply;
+    if (!MMCReadDiscStructure(context, 1, 0x00, 0, 0, 0, reply, 68, 10))
+        return false;
+    takeIdentification(context, reply, id);
     return true;
 }
 

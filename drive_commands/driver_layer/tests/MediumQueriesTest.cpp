@@ -98,3 +98,31 @@ TEST_F(MediumQueriesTest, CdTrackExtentsComeFromTheDiscInformation) {
 
 }  // namespace
 }  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+// A drive that refuses the structure of media type 1 on a DVD makes the
+// query false.
+TEST_F(MediumQueriesTest, DvdIdentificationNeedsTheDrivesAnswer) {
+    MediumContext* medium = insert(Profile::DvdPlusR, {}, false, 6);
+    ASSERT_NE(medium, nullptr);
+    MediumId id;
+    id.discType = 77;
+    EXPECT_FALSE(medium->table->GetMediumId(medium, &id));
+    EXPECT_EQ(id.discType, 0);
+}
+
+TEST_F(MediumQueriesTest, BdIdentificationComesFromTheDiscInformation) {
+    MediumContext* medium = insert(Profile::BdRe, {}, false, 16);
+    ASSERT_NE(medium, nullptr);
+    ASSERT_NE(medium->table->GetMediumId, nullptr);
+    MediumId id;
+    ASSERT_TRUE(medium->table->GetMediumId(medium, &id));
+    EXPECT_EQ(id.discType, 16);
+    EXPECT_EQ(id.bytes[0], 'D');
+    EXPECT_EQ(id.bytes[1], 'I');
+}
+
+}  // namespace
+}  // namespace drive_commands::test

@@ -11,6 +11,8 @@
 #include "drive_commands/driver_layer/mmcCommands.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/byteOrder.h"
+#include "peru/stringConv.h"
+#include "peru/win32/debugOutput.h"
 #include "scriptedReplies.h"
 #include "simdrive/Medium.h"
 
@@ -111,6 +113,29 @@ TEST_F(MmcCommandsTest, TocAnnouncingMoreThanItSendsIsShortened) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(reply, bytes);
     EXPECT_TRUE(reportedShortReply());
+}
+
+// Every step of the two passes leaves its line in the trace sink.
+TEST_F(MmcCommandsTest, TocStepsGoToTheTraceSink) {
+    std::vector<std::string> lines;
+    const auto previous = peru::win32::setDebugOutputSink(
+        [&lines](const peru::String& text) { const peru::String utf8 = peru::toUTF8String(text);
+            lines.emplace_back(static_cast<const char*>(utf8.getData())); });
+    m_drive.on(0x43, tocReply(18, 2));
+    Reply reply;
+    int32_t count = 3;
+    ASSERT_TRUE(MMCReadToc(m_context, reply, count));
+    int32_t packs = 0;
+    m_drive.on(0x43, tocReply(2, 0));
+    EXPECT_FALSE(MMCReadCDText(m_context, reply, packs));
+    peru::win32::setDebugOutputSink(previous);
+    ASSERT_GE(lines.size(), 30u);
+    EXPECT_EQ(lines[0], "MMCTocPmaAtip 1 - nFormat  nDescSize nDescriptors: 0 # 8 # 3 \n");
+    EXPECT_EQ(lines[1], "MMCTocPmaAtip 1a - nInitialBufferSize: 4\n");
+    EXPECT_EQ(lines[2], "MMCTocPmaAtip 2 - cmd1 [0]: 67\n");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MMCTocPmaAtip 5 - descriptors: 2\n"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MMCTocPmaAtip 9 - nInitialBufferSize: 20\n"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MMCReadCDText 4\n"), lines.end());
 }
 
 TEST_F(MmcCommandsTest, TocWithoutItsHeaderFails) {

@@ -49,5 +49,8 @@ bool GetCdTrackExtent(MediumContext* medium, int32_t track, TrackExtent* extent)
 // READ DISC STRUCTURE format 03h of media type 1: the 64 bytes after the
 // header, and the DiscType.
 bool GetDvdMediumId(MediumContext* medium, MediumId* id);
+// BD: with a current BD Read feature of a non-zero version that reads BD-RE
+// discs, the 64 bytes after the header of the BD disc information.
+bool GetBdMediumId(MediumContext* medium, MediumId* id);
 
 }  // namespace drive_commands
