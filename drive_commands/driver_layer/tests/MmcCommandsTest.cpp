@@ -118,9 +118,10 @@ TEST_F(MmcCommandsTest, TocAnnouncingMoreThanItSendsIsShortened) {
 // Every step of the two passes leaves its line in the trace sink.
 TEST_F(MmcCommandsTest, TocStepsGoToTheTraceSink) {
     std::vector<std::string> lines;
-    const auto previous = peru::win32::setDebugOutputSink(
-        [&lines](const peru::String& text) { const peru::String utf8 = peru::toUTF8String(text);
-            lines.emplace_back(static_cast<const char*>(utf8.getData())); });
+    const auto previous = peru::win32::setDebugOutputSink([&lines](const peru::String& text) {
+        const peru::String utf8 = peru::toUTF8String(text);
+        lines.emplace_back(static_cast<const char*>(utf8.getData()));
+    });
     m_drive.on(0x43, tocReply(18, 2));
     Reply reply;
     int32_t count = 3;
