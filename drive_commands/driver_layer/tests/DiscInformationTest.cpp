@@ -40,7 +40,15 @@ struct MediumRow {
     int32_t cdTextCount;
     int64_t valueA;
     int32_t layerCount;
+    // The next writable address of the invisible track; -1: not checked.
+    int32_t nextWritable = -1;
 };
+
+// A random-access medium formatted over its whole capacity.
+void formatWhole(simdrive::MediumState& state) {
+    state.formatting.formatted = true;
+    state.formatting.blocks = state.capacity;
+}
 
 // Closed sessions and the open (or still empty) one a writable disc has.
 size_t expectedSessions(const simdrive::MediumState& state) {
@@ -104,6 +112,14 @@ TEST_P(WriterDiscInfoTest, AnswersWhatTheMediumHolds) {
         const int64_t size = expected->closed ? expected->size : expected->recorded;
         EXPECT_EQ(ReadBigEndian32(record + 24), size) << row.name << " track " << i + 1;
     }
+    if (row.nextWritable >= 0) {
+        ASSERT_NE(records, nullptr);
+        const uint8_t* invisible = records + (info->getTrackCount() - 1) * 34;
+        EXPECT_EQ(ReadBigEndian32(invisible + 12), row.nextWritable);
+    }
+    if (row.discType == 16) {
+        EXPECT_EQ(info->getCapacity(), m_state.formatting.blocks - 1);
+    }
     if (row.layerCount > 0 && m_state.layers > 1) {
         EXPECT_EQ(info->getLayerSize(0), m_state.layerZeroSize());
     }
@@ -121,7 +137,7 @@ TEST_P(WriterDiscInfoTest, AnswersWhatTheMediumHolds) {
 INSTANTIATE_TEST_SUITE_P(
     SimulatedMedia, WriterDiscInfoTest,
     testing::Values(
-        MediumRow{"BlankCdR", Profile::CdR, nullptr, 0x10, 1, 1, 0, 0, 0, 0},
+        MediumRow{"BlankCdR", Profile::CdR, nullptr, 0x10, 1, 1, 0, 0, 0, 0, 0},
         MediumRow{"ClosedTwoSessionCdWithCdText", Profile::CdR,
                   [](simdrive::MediumState& s) {
                       s.sessions = {{1, true, {track(1, 0, 20000, true)}}, {2, true, {track(2, 31400, 5000)}}};
@@ -131,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kAllInfo, 1, 3, 3, 2, 0, 1},
         MediumRow{"AppendableCdRw", Profile::CdRw,
                   [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 1000)}}}; }, 0x1C, 2, 2,
-                  2, 0, 0, 0},
-        MediumRow{"BlankDvdPlusR", Profile::DvdPlusR, nullptr, 0x10, 6, 1, 0, 0, 524288, 0},
+                  2, 0, 0, 0, 1000 + 6750 + 4500 + 150},
+        MediumRow{"BlankDvdPlusR", Profile::DvdPlusR, nullptr, 0x10, 6, 1, 0, 0, 524288, 0, 0},
         MediumRow{"AppendableDvdPlusR", Profile::DvdPlusR,
                   [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x1C, 6, 2, 2,
                   0, 524288, 0},
@@ -147,8 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                       s.sessions = {{1, false, {growing}}};
                   },
                   0x10, 5, 2, 0, 0, 0, 0},
-        MediumRow{"DvdMinusRwRestrictedOverwrite", Profile::DvdMinusRwRestricted, nullptr, 0x20, 10, 0, 0, 0, 0, 0},
-        MediumRow{"FormattedBdRe", Profile::BdRe, nullptr, 0x420, 16, 0, 0, 0, 0, 0}),
+        MediumRow{"DvdMinusRwRestrictedOverwrite", Profile::DvdMinusRwRestricted, formatWhole, 0x20, 10, 0, 0, 0, 0,
+                  0},
+        MediumRow{"FormattedBdRe", Profile::BdRe, formatWhole, 0x420, 16, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<MediumRow>& info) { return std::string(info.param.name); });
 
 // A scripted drive with a disc of the profile: every feature asked for is
