@@ -218,6 +218,8 @@ bool scanDisc(DriveContext* context, CDInfoRecord& record, int32_t flags, int32_
     }
     if ((flags & kInfoCdText) && !ReadCdTextInto(context, record))
         result = false;
+    if (!TocSizePossible(context, record))
+        return false;
     if ((flags & kInfoTracks) && record.tocCount > 1 && !buildTrackRecords(context, record, mode))
         result = false;
     return result;

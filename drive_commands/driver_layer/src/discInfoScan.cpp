@@ -128,6 +128,16 @@ bool TrackRangePossible(DriveContext* context, const uint8_t* info, int32_t disc
     return false;
 }
 
+bool TocSizePossible(DriveContext* context, const CDInfoRecord& record) {
+    if (record.tocCount - 1 <= MaxTracks(record.discType))
+        return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "Impossible TOC of %d entries on DiscType %d\n", record.tocCount,
+                  record.discType);
+    PlainMessage(context, text);
+    return false;
+}
+
 void PutDiscInformation(CDInfoRecord& record, const DiscInfoBlock& block) {
     record.discInformation = copyOf(Reply(block.begin(), block.end()));
 }

@@ -62,6 +62,8 @@ int32_t MaxTracks(int32_t discType);
 // False, with a plain message, when the block announces a track range the
 // disc cannot have.
 bool TrackRangePossible(DriveContext* context, const uint8_t* info, int32_t discType);
+// The same for the entries of the record's TOC (the lead-out aside).
+bool TocSizePossible(DriveContext* context, const CDInfoRecord& record);
 
 // The members filled from replies; the TOC and the full TOC are allocated
 // for their whole descriptors.

@@ -198,7 +198,7 @@ bool scanDisc(DriveContext* context, CDInfoRecord& record, int32_t flags) {
             ReadFullTocInto(context, record);
         if ((flags & kInfoCdText) && family == 0)
             result = ReadCdTextInto(context, record) && result;
-        if ((flags & kInfoTracks) && !buildTrackRecords(context, record))
+        if (!TocSizePossible(context, record) || ((flags & kInfoTracks) && !buildTrackRecords(context, record)))
             return false;
     } else if (flags & kInfoTracks) {
         if (!allocateTracks(record, 1))

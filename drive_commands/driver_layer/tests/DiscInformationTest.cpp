@@ -205,6 +205,29 @@ TEST(DiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
     EXPECT_TRUE(reportedDiscError(drive));
 }
 
+// A TOC of 200 tracks on a CD of one track is refused before its tracks are
+// asked for, by either form.
+TEST(DiscInfoHostileTest, ATocLongerThanACdCanHoldIsRefused) {
+    for (const char* driver : {"MMC-DVD-+RW", "MMCRDEF-DRV"}) {
+        SCOPED_TRACE(driver);
+        ScriptedReplies drive;
+        DriveContext* context = drive.open(driver);
+        ASSERT_NE(context, nullptr);
+        answerAsDisc(drive, 0x09);
+        ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
+        info[2] = 0x0E;
+        info[3] = info[4] = info[5] = info[6] = 1;
+        drive.on(0x51, info);
+        ScriptedReplies::Bytes toc = withLength16(2 + 201 * 8, {1, 200});
+        for (int i = 0; i < 201; ++i)
+            toc.insert(toc.end(), {0, 0x14, static_cast<uint8_t>(i < 200 ? i + 1 : 0xAA), 0, 0, 0, 0, 0});
+        drive.on(0x43, toc);
+        EXPECT_EQ(context->descriptor->operations.GetDiscInfo(context, 0x10), nullptr);
+        EXPECT_TRUE(reportedDiscError(drive));
+        EXPECT_LT(drive.log().size(), 30u);
+    }
+}
+
 // A profile no DiscType has (HD DVD-RW DL) describes an unknown disc.
 TEST(DiscInfoHostileTest, AnUnknownProfileGivesAnUnknownDisc) {
     ScriptedReplies drive;
