@@ -188,6 +188,19 @@ void answerAsDisc(ScriptedReplies& drive, uint8_t profile) {
     drive.on(0x52, withLength16(32, ScriptedReplies::Bytes(32, 0)));
 }
 
+// A disc information block of one session whose tracks run from first to
+// last.
+ScriptedReplies::Bytes discInformation(uint8_t status, uint8_t first, uint16_t last) {
+    ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
+    info[2] = status;
+    info[3] = first;
+    info[4] = 1;
+    info[5] = 1;
+    info[6] = static_cast<uint8_t>(last);
+    info[11] = static_cast<uint8_t>(last >> 8);
+    return info;
+}
+
 bool reportedDiscError(ScriptedReplies& drive) {
     const auto reports = drive.sink().reports;
     return std::any_of(reports.begin(), reports.end(),
@@ -214,10 +227,7 @@ TEST(DiscInfoHostileTest, ATocLongerThanACdCanHoldIsRefused) {
         DriveContext* context = drive.open(driver);
         ASSERT_NE(context, nullptr);
         answerAsDisc(drive, 0x09);
-        ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
-        info[2] = 0x0E;
-        info[3] = info[4] = info[5] = info[6] = 1;
-        drive.on(0x51, info);
+        drive.on(0x51, discInformation(0x0E, 1, 1));
         ScriptedReplies::Bytes toc = withLength16(2 + 201 * 8, {1, 200});
         for (int i = 0; i < 201; ++i)
             toc.insert(toc.end(), {0, 0x14, static_cast<uint8_t>(i < 200 ? i + 1 : 0xAA), 0, 0, 0, 0, 0});
@@ -234,10 +244,7 @@ TEST(DiscInfoHostileTest, AnUnknownProfileGivesAnUnknownDisc) {
     DriveContext* context = drive.open();
     ASSERT_NE(context, nullptr);
     answerAsDisc(drive, 0x53);
-    ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
-    info[2] = 0x0E;
-    info[3] = info[4] = info[5] = info[6] = 1;
-    drive.on(0x51, info);
+    drive.on(0x51, discInformation(0x0E, 1, 1));
     vlmx::ICDInfo* disc = context->descriptor->operations.GetDiscInfo(context, 0x13D);
     ASSERT_NE(disc, nullptr);
     EXPECT_EQ(disc->getDiscType(), -1);
@@ -256,14 +263,7 @@ TEST(DiscInfoHostileTest, ImpossibleTrackRangesAreRefused) {
             DriveContext* context = drive.open(driver);
             ASSERT_NE(context, nullptr);
             answerAsDisc(drive, 0x09);
-            ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
-            info[2] = 0x01;
-            info[3] = range.first;
-            info[4] = 1;
-            info[5] = 1;
-            info[6] = static_cast<uint8_t>(range.second);
-            info[11] = static_cast<uint8_t>(range.second >> 8);
-            drive.on(0x51, info);
+            drive.on(0x51, discInformation(0x01, range.first, range.second));
             EXPECT_EQ(context->descriptor->operations.GetDiscInfo(context, 0x10), nullptr);
             EXPECT_TRUE(reportedDiscError(drive));
             EXPECT_LT(drive.log().size(), 30u);
