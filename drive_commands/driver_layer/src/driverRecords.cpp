@@ -6,20 +6,29 @@
 
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
+#include "drive_commands/driver_layer/capabilities.h"
+#include "drive_commands/driver_layer/capabilityRecords.h"
+#include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
+#include "drive_commands/driver_layer/discInformation.h"
 #include "drive_commands/driver_layer/driveMessages.h"
+#include "drive_commands/driver_layer/driveStatus.h"
+#include "drive_commands/driver_layer/mediumQueries.h"
+#include "drive_commands/driver_layer/scsiReaderOperations.h"
+#include "drive_commands/driver_layer/sectorReading.h"
+#include "drive_commands/driver_layer/writeSpeeds.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 
 namespace drive_commands {
 namespace {
 
 bool clearReaderCaps(MediumContext*, ReaderCaps* caps) {
-    std::memset(caps, 0, kReaderCapsSize);
+    *caps = ReaderCaps{};
     return true;
 }
 
 bool clearWriterCaps(MediumContext*, WriterCaps* caps) {
-    std::memset(caps, 0, kWriterCapsSize);
+    *caps = WriterCaps{};
     return true;
 }
 
@@ -85,125 +94,288 @@ void emptyOperation(DriveContext*) {}
 const MediumOperationTable kNullMediumTable = {
     .GetReaderCaps = clearReaderCaps,
     .GetWriterCaps = clearWriterCaps,
+    .GetRandomAccessCaps = GetNoRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
     .GetMediumId = clearMediumId,
 };
 
 // CD-ROM; CD-R and CD-RW in the reader drivers.
 const MediumOperationTable kMmcCdReadTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-ROM in "SCIRDEF-DRV".
 const MediumOperationTable kScsiCdReadTable = {
+    .GetReaderCaps = GetScsiReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = ScsiSetReadSpeed,
+    .ReadBlocks = ScsiReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD types in the readers and in the writers without an own table.
 const MediumOperationTable kMmcDvdReadTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD types without an own table.
 const MediumOperationTable kMmcBdReadTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // HD DVD types.
 const MediumOperationTable kMmcHdDvdReadTable = {
+    .GetReaderCaps = GetHdDvdReaderCaps,
+    .GetWriterCaps = GetNoWriterCaps,
     .GetFreeBlocks = noFreeBlocks,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = noWriteSpeeds,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMCWDEF-DRV".
 const MediumOperationTable kMmcCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // CD-R, CD-RW in "MMC-DVD-+RW".
 const MediumOperationTable kMmcCdWriteTable2 = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // CD-R, CD-RW in "CW-DRV".
 const MediumOperationTable kRecorderCdWriteTable = {
+    .GetReaderCaps = GetCdReaderCaps,
+    .GetWriterCaps = GetCdWriterCaps,
     .PrepareMedium = prepareMediumDone,
     .GetBlockingFactor = blockingFactor<1>,
+    .SetReadSpeed = SetCdReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .StopAudio = StopAudio,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromSpeedRow,
+    .GetMaxTransferLength = GetMaxTransferLength,
 };
 
 // DVD-R.
 const MediumOperationTable kMmcDvdMinusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-R DL.
 const MediumOperationTable kMmcDvdMinusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRDlWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R.
 const MediumOperationTable kMmcDvdPlusRTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R DL.
 const MediumOperationTable kMmcDvdPlusRDlTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-R.
 const MediumOperationTable kMmcBdRTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // DVD-RW.
 const MediumOperationTable kMmcDvdMinusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RW (RO).
 const MediumOperationTable kMmcDvdMinusRwRoTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdMinusRwRoWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+RW.
 const MediumOperationTable kMmcDvdPlusRwTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdPlusRwWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .OpenTrack = openTrackDone,
     .CloseTrack = closeTrackDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdPlusRwRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RAM.
 const MediumOperationTable kMmcDvdRamTable = {
+    .GetReaderCaps = GetDvdReaderCaps,
+    .GetWriterCaps = GetDvdRamWriterCaps,
+    .GetFreeBlocks = GetDvdRamFreeBlocks,
     .GetNextWritableAddress = noNextWritableAddress,
     .OpenSession = sessionDone,
     .PrepareMedium = prepareMediumDone,
     .CloseSession = closeSessionDone,
     .GetBlockingFactor = blockingFactor<16>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetDvdRamRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-RE.
 const MediumOperationTable kMmcBdReTable = {
+    .GetReaderCaps = GetBdReaderCaps,
+    .GetWriterCaps = GetBdReWriterCaps,
     .GetNextWritableAddress = noNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
+    .SetReadSpeed = SetStreamingReadSpeed,
+    .ReadBlocks = MmcReadBlocks,
     .FinishFormat = finishFormatDone,
+    .VerifyBlocks = VerifyBlocks,
+    .GetRandomAccessCaps = GetBdReRandomAccessCaps,
+    .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
+    .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetBdMediumId,
 };
 
 // MMC CD writer and MMC reader of all other media.
@@ -212,9 +384,21 @@ const DriveDriverDescriptor kMmcWriterDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetWriterDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = GetModePage,
+        .SetModePage = SetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = GetMechanismStatus,
+        .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable, &kMmcCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -228,9 +412,21 @@ const DriveDriverDescriptor kRecorderCdDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetWriterDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = GetModePage,
+        .SetModePage = SetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = GetMechanismStatus,
+        .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kRecorderCdWriteTable, &kRecorderCdWriteTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -244,9 +440,21 @@ const DriveDriverDescriptor kMmcReaderDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetMmcReaderDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = GetModePage,
+        .SetModePage = SetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = GetMechanismStatus,
+        .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -260,9 +468,20 @@ const DriveDriverDescriptor kScsiReaderDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetScsiReaderDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = ScsiGetModePage,
+        .SetModePage = ScsiSetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = ScsiGetMechanismStatus,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kScsiCdReadTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
      &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
@@ -276,9 +495,20 @@ const DriveDriverDescriptor kMmcReaderWriterInfoDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetWriterDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = GetModePage,
+        .SetModePage = SetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = GetMechanismStatus,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdReadTable, &kMmcCdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
      &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable, &kMmcDvdReadTable,
@@ -292,9 +522,11 @@ const DriveDriverDescriptor kDefaultDriver = {
     {
         .OpenDevice = OpenDefaultDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
     },
     {&kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
      &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable, &kNullMediumTable,
@@ -308,9 +540,21 @@ const DriveDriverDescriptor kMmcDvdDriver = {
     {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
+        .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetWriterDiscInfo,
+        .WaitReady = WaitReady,
+        .GetModePage = GetModePage,
+        .SetModePage = SetModePage,
+        .EjectDisc = EjectDisc,
+        .LoadDisc = LoadDisc,
+        .LockTray = LockTray,
         .GetTransferBuffer = getTransferBuffer,
         .EmptyOperation = emptyOperation,
+        .GetMechanismStatus = GetMechanismStatus,
+        .GetBufferCapacity = GetBufferCapacity,
         .GetLastSense = GetLastSense,
+        .LockDrive = LockDrive,
+        .GetTrayCaps = GetTrayCaps,
     },
     {&kMmcCdReadTable, &kMmcCdWriteTable2, &kMmcCdWriteTable2, &kMmcDvdReadTable, &kMmcDvdRamTable,
      &kMmcDvdMinusRTable, &kMmcDvdPlusRTable, &kMmcDvdMinusRwTable, &kMmcDvdPlusRwTable, &kMmcDvdPlusRDlTable,

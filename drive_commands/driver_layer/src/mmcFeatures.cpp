@@ -8,25 +8,17 @@
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/byteOrder.h"
+#include "mmcReplies.h"
 
 namespace drive_commands {
 namespace {
-
-constexpr uint32_t kMaxAllocation = 0xFFFF;
-
-uint8_t* transferBuffer(DriveContext* context) {
-    return context->recorder->GetDataBuffer();
-}
 
 bool sendConfiguration(DriveContext* context, uint8_t requestType, uint16_t startingFeature, uint32_t allocation,
                        int32_t timeoutSeconds) {
     uint8_t cdb[10] = {0x46, static_cast<uint8_t>(requestType & 0x03)};
     WriteBigEndian16(cdb + 2, startingFeature);
     WriteBigEndian16(cdb + 7, allocation);
-    if (ExecuteCommand(context, 10, cdb, allocation, 0, timeoutSeconds, true))
-        return true;
-    ReportScsiError(context);
-    return false;
+    return SendCommand(context, cdb, 10, allocation, kDataIn, timeoutSeconds);
 }
 
 // A cached one-feature reply: the header of a GET CONFIGURATION reply and
@@ -49,9 +41,10 @@ size_t replySize(const uint8_t* reply) {
 bool MMCGetConfiguration(DriveContext* context, uint8_t requestType, uint16_t startingFeature, Reply& reply,
                          int32_t minimum, bool takeMinimum, int32_t timeoutSeconds) {
     reply.clear();
-    if (!sendConfiguration(context, requestType, startingFeature, 8, timeoutSeconds))
+    if (!sendConfiguration(context, requestType, startingFeature, 8, timeoutSeconds) ||
+        !Arrived(context, 4, "GET CONFIGURATION"))
         return false;
-    uint8_t* data = transferBuffer(context);
+    uint8_t* data = TransferData(context);
     data[0] = 0;
     data[1] = 0;
     const uint32_t total = static_cast<uint32_t>(ReadBigEndian32(data)) + 4;
@@ -59,12 +52,16 @@ bool MMCGetConfiguration(DriveContext* context, uint8_t requestType, uint16_t st
         ReportHexDump(context, data, 8, 8);
         return false;
     }
-    const uint32_t allocation =
-        std::min(takeMinimum ? static_cast<uint32_t>(std::max(minimum, 0)) : total, kMaxAllocation);
-    if (!sendConfiguration(context, requestType, startingFeature, allocation, timeoutSeconds))
+    const uint32_t allocation = takeMinimum ? static_cast<uint32_t>(std::max(minimum, 0)) : total;
+    if (allocation < 8 || !FitsAllocation(context, allocation) ||
+        !sendConfiguration(context, requestType, startingFeature, allocation, timeoutSeconds))
         return false;
-    reply.assign(data, data + allocation);
-    WriteBigEndian32(reply.data(), allocation - 4);
+    reply = TakeReply(context, allocation, "GET CONFIGURATION");
+    if (reply.size() < 8 || reply.size() < static_cast<size_t>(std::max(minimum, 0))) {
+        reply.clear();
+        return false;
+    }
+    WriteBigEndian32(reply.data(), static_cast<uint32_t>(reply.size() - 4));
     return true;
 }
 
@@ -125,7 +122,7 @@ bool MMCModeSense10(DriveContext* context, uint8_t pageByte, int32_t pageLength,
     modeData.clear();
     uint8_t cdb[10] = {0x5A, 0, pageByte, static_cast<uint8_t>(subpage == -1 ? 0 : subpage)};
     WriteBigEndian16(cdb + 7, 8);
-    uint8_t* data = transferBuffer(context);
+    uint8_t* data = TransferData(context);
     if (!ExecuteCommand(context, 10, cdb, 8, 0, 0, true)) {
         cdb[1] = 0x08;
         if (!ExecuteCommand(context, 10, cdb, 8, 0, 0, true)) {
@@ -135,21 +132,27 @@ bool MMCModeSense10(DriveContext* context, uint8_t pageByte, int32_t pageLength,
                 return false;
         }
     }
+    if (!Arrived(context, 2, "MODE SENSE"))
+        return false;
     const uint32_t total = ReadBigEndian16(data) + 2u;
     const uint32_t asked = pageLength == -1 ? total : std::min<uint32_t>(total, static_cast<uint32_t>(pageLength) + 8);
+    if (!FitsAllocation(context, asked))
+        return false;
     WriteBigEndian16(cdb + 7, asked);
     if (!ExecuteCommand(context, 10, cdb, asked, 0, 0, true)) {
         ReportHexDump(context, data, static_cast<int32_t>(asked), 8);
         ReportScsiError(context);
         return false;
     }
-    modeData.assign(data, data + asked);
+    modeData = TakeReply(context, asked, "MODE SENSE");
     return true;
 }
 
 bool FindModePage(DriveContext* context, const Reply& modeData, uint8_t pageCode, size_t& offset, size_t& length) {
-    if (modeData.size() < 8)
+    if (modeData.size() < 8) {
+        ReportHexDump(context, modeData.data(), static_cast<int32_t>(modeData.size()), 8);
         return false;
+    }
     const size_t end = std::min<size_t>(modeData.size(), ReadBigEndian16(modeData.data()) + 2u);
     for (size_t position = 8 + ReadBigEndian16(modeData.data() + 6); position + 2 <= end;) {
         const uint8_t* page = modeData.data() + position;
@@ -164,6 +167,21 @@ bool FindModePage(DriveContext* context, const Reply& modeData, uint8_t pageCode
         position += pageSize;
     }
     ReportHexDump(context, modeData.data(), static_cast<int32_t>(end), 8);
+    return false;
+}
+
+bool HasProfile(DriveContext* context, uint16_t profile) {
+    Reply feature;
+    if (!GetFeature(context, 0, feature, 16)) {
+        ReportScsiError(context);
+        return false;
+    }
+    const size_t announced = 12 + feature[11] / 4u * 4u;
+    const size_t end = std::min(announced, feature.size());
+    for (size_t offset = 12; offset + 4 <= end; offset += 4) {
+        if (ReadBigEndian16(feature.data() + offset) == profile)
+            return true;
+    }
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
+#include "drive_commands/driver_layer/capabilityRecords.h"
 
 namespace drive_commands::test {
 namespace {
@@ -77,14 +78,19 @@ TEST(DriverRecordsTest, TheDvdWriterHasATableForEachRecordableType) {
 }
 
 TEST(DriverRecordsTest, TheNullTableClearsItsRecords) {
+    ReaderCaps reader;
+    reader.requestFlags = 1;
+    reader.maxTransferLength = 99;
+    EXPECT_TRUE(kNullMediumTable.GetReaderCaps(nullptr, &reader));
+    EXPECT_EQ(reader.requestFlags, 0u);
+    EXPECT_EQ(reader.maxTransferLength, 0);
+    WriterCaps writer;
+    writer.writable = 1;
+    writer.maxTransferLength = 99;
+    EXPECT_TRUE(kNullMediumTable.GetWriterCaps(nullptr, &writer));
+    EXPECT_EQ(writer.writable, 0);
+    EXPECT_EQ(writer.maxTransferLength, 0);
     uint8_t record[80];
-    std::memset(record, 0xEE, sizeof record);
-    EXPECT_TRUE(kNullMediumTable.GetReaderCaps(nullptr, reinterpret_cast<ReaderCaps*>(record)));
-    EXPECT_EQ(record[49], 0);
-    EXPECT_EQ(record[50], 0xEE);
-    EXPECT_TRUE(kNullMediumTable.GetWriterCaps(nullptr, reinterpret_cast<WriterCaps*>(record)));
-    EXPECT_EQ(record[69], 0);
-    EXPECT_EQ(record[70], 0xEE);
     std::memset(record, 0xEE, sizeof record);
     EXPECT_FALSE(kNullMediumTable.GetMediumId(nullptr, reinterpret_cast<MediumId*>(record)));
     EXPECT_EQ(record[67], 0);

@@ -11,6 +11,7 @@
 
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/ISectorWriteContext.h"
+#include "drive_commands/driver_layer/cueSheet.h"
 
 namespace vlmx {
 class IMessageSink;
@@ -58,7 +59,7 @@ struct DriveContext final : public ISectorWriteContext {
     int32_t driverNumber = 0;
     int32_t sessionOpen = 0;
     int32_t cueLength = 0;
-    std::array<uint8_t, 800> cueSheet{};
+    std::array<uint8_t, kCueSheetSize> cueSheet{};
     int32_t writeState = 0;
     int32_t writeModeCode = 0;
     uint8_t writePrepared = 0;
@@ -72,9 +73,12 @@ struct DriveContext final : public ISectorWriteContext {
     std::array<std::unique_ptr<uint8_t[]>, kFeatureCodes> featureData;
     uint8_t capabilitiesPageLoaded = 0;
     std::unique_ptr<uint8_t[]> capabilitiesPage;
+    size_t capabilitiesPageSize = 0;
     std::array<MediumContext, kDiscTypeCount> mediumStorage{};
     int32_t writeCount = 0;
     int32_t tryCount = 0;
+    // The write modes the drive takes with mode page 05h; 0 until probed.
+    int32_t writeModes = 0;
 };
 
 // Waits until a read the reader sent without waiting has ended: it fills the

@@ -38,8 +38,6 @@ struct MediumInfo;
 struct MediumId;
 struct WriteOptions;
 struct ReadRequest;
-inline constexpr size_t kReaderCapsSize = 50;
-inline constexpr size_t kWriterCapsSize = 70;
 inline constexpr size_t kMediumIdSize = 68;
 
 inline constexpr int32_t kDiscTypeCount = 20;

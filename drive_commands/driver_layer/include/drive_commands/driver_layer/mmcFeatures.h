@@ -21,6 +21,9 @@ bool MMCGetConfiguration(DriveContext* context, uint8_t requestType, uint16_t st
 bool ReadAllFeatures(DriveContext* context);
 // A one-feature reply of at least minimum bytes, from the cache.
 bool GetFeature(DriveContext* context, uint16_t code, Reply& reply, int32_t minimum);
+// True when the profile list (feature 0) holds the profile; only the
+// descriptors that arrived are looked at.
+bool HasProfile(DriveContext* context, uint16_t profile);
 // The mode data of a page (length -1: all of it; subpage -1: none).
 bool MMCModeSense10(DriveContext* context, uint8_t pageByte, int32_t pageLength, int32_t subpage, Reply& modeData);
 // The page of the code in mode data: its offset and length (cut to the data).

@@ -1,0 +1,84 @@
+#pragma once
+// A pressed CD of three tracks for the reading tests: Mode 1 user data,
+// Mode 2 sectors (Form 1, then Form 2) written raw, and CD-DA; every block
+// holds bytes of its own, so a misplaced sector shows.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "drive_commands/recorder_library/cdSectorEncoder.h"
+#include "simdrive/Medium.h"
+
+namespace drive_commands::test {
+
+struct MixedModeDisc {
+    static constexpr int64_t kDataStart = 0;
+    static constexpr int64_t kDataBlocks = 96;
+    static constexpr int64_t kMode2Start = 96;
+    static constexpr int64_t kForm1Blocks = 40;
+    static constexpr int64_t kForm2Blocks = 40;
+    static constexpr int64_t kAudioStart = 176;
+    static constexpr int64_t kAudioBlocks = 80;
+
+    static std::unique_ptr<simdrive::Medium> create(const std::string& folder) {
+        auto medium = simdrive::Medium::create(folder, simdrive::Profile::CdRom);
+        simdrive::MediumState state = medium->state();
+        simdrive::Session session;
+        session.closed = true;
+        session.tracks = {track(1, kDataStart, kDataBlocks, false, false, 1),
+                          track(2, kMode2Start, kForm1Blocks + kForm2Blocks, false, true, 2),
+                          track(3, kAudioStart, kAudioBlocks, true, true, 1)};
+        state.sessions = {session};
+        state.finalized = true;
+        medium->commit(state);
+        std::mt19937 random(7);
+        std::array<uint8_t, 2048> user;
+        for (int64_t lba = kDataStart; lba < kDataStart + kDataBlocks; ++lba) {
+            fill(user.data(), user.size(), random);
+            medium->writeUser(lba, user.data(), 1);
+        }
+        std::array<uint8_t, kRawSectorSize> sector;
+        for (int64_t lba = kMode2Start; lba < kAudioStart; ++lba) {
+            const bool form2 = lba >= kMode2Start + kForm1Blocks;
+            sector.fill(0);
+            WriteSectorHeader(sector, static_cast<int32_t>(lba), 2);
+            const uint8_t subMode = form2 ? 0x20 : 0x08;
+            const uint8_t subHeader[8] = {1, 0, subMode, 0, 1, 0, subMode, 0};
+            std::copy(subHeader, subHeader + 8, sector.begin() + 16);
+            fill(sector.data() + 24, form2 ? 2324 : 2048, random);
+            if (form2)
+                ComputeMode2Form2Edc(sector);
+            else
+                ComputeMode2Form1Edc(sector);
+            medium->writeRaw(lba, sector.data(), nullptr);
+        }
+        for (int64_t lba = kAudioStart; lba < kAudioStart + kAudioBlocks; ++lba) {
+            fill(sector.data(), sector.size(), random);
+            medium->writeRaw(lba, sector.data(), nullptr);
+        }
+        return medium;
+    }
+
+private:
+    static simdrive::Track track(int number, int64_t start, int64_t size, bool audio, bool raw, int dataMode) {
+        simdrive::Track t;
+        t.number = number;
+        t.start = start;
+        t.size = size;
+        t.recorded = size;
+        t.closed = true;
+        t.audio = audio;
+        t.raw = raw;
+        t.dataMode = dataMode;
+        return t;
+    }
+    static void fill(uint8_t* bytes, size_t size, std::mt19937& random) {
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(random());
+    }
+};
+
+}  // namespace drive_commands::test
