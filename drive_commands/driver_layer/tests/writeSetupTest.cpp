@@ -1,0 +1,137 @@
+// The write set-up: the SET STREAMING descriptor chosen from the drive's
+// write speed descriptors, and the write modes probed with page 05h.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "driverTestSupport.h"
+#include "drive_commands/driver_layer/writeSetup.h"
+#include "drive_commands/recorder_library/byteOrder.h"
+#include "scriptedReplies.h"
+#include "simdrive/FaultScript.h"
+
+namespace drive_commands::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct SpeedDescriptor {
+    bool rdd;
+    uint32_t endLba;
+    uint32_t writeSpeed;
+};
+
+Bytes writeSpeedReply(const std::vector<SpeedDescriptor>& descriptors) {
+    Bytes reply(8 + 16 * descriptors.size(), 0);
+    WriteBigEndian32(reply.data(), static_cast<uint32_t>(reply.size() - 4));
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        uint8_t* at = reply.data() + 8 + 16 * i;
+        at[0] = static_cast<uint8_t>((descriptors[i].rdd ? 0x04 : 0) | 0x02);
+        WriteBigEndian32(at + 4, descriptors[i].endLba);
+        WriteBigEndian32(at + 8, 11080);
+        WriteBigEndian32(at + 12, descriptors[i].writeSpeed);
+    }
+    return reply;
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<SpeedDescriptor> descriptors;
+    int32_t wanted;
+    bool chosen;
+    uint8_t flags;
+    uint32_t endLba;
+    uint32_t writeSize;
+};
+
+class ChooseStreamingDescriptorTest : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChooseStreamingDescriptorTest, NearestWithinOneToSixtyTimes) {
+    const ChoiceCase& c = GetParam();
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    ASSERT_NE(context, nullptr);
+    drive.on(0xAC, writeSpeedReply(c.descriptors));
+    PerformanceDescriptor descriptor;
+    descriptor.fill(0xEE);
+    ASSERT_EQ(ChooseStreamingDescriptor(context->media[6], c.wanted, 777, descriptor), c.chosen);
+    if (!c.chosen)
+        return;
+    EXPECT_EQ(descriptor[0], c.flags);
+    EXPECT_EQ(ReadBigEndian32(descriptor.data() + 4), 0);
+    EXPECT_EQ(static_cast<uint32_t>(ReadBigEndian32(descriptor.data() + 8)), c.endLba);
+    EXPECT_EQ(ReadBigEndian32(descriptor.data() + 12), 11080);
+    EXPECT_EQ(ReadBigEndian32(descriptor.data() + 16), 1000);
+    EXPECT_EQ(static_cast<uint32_t>(ReadBigEndian32(descriptor.data() + 20)), c.writeSize);
+    EXPECT_EQ(ReadBigEndian32(descriptor.data() + 24), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ChooseStreamingDescriptorTest,
+    testing::Values(
+        // No wanted speed: the first without RDD that lies within 1x-60x.
+        ChoiceCase{"FirstWithoutRdd", {{true, 100, 5540}, {false, 100, 500}, {false, 200, 11080}, {false, 300, 22160}},
+                   0, true, 0x02, 200, 11080},
+        // Only RDD descriptors: the first of them.
+        ChoiceCase{"OnlyRdd", {{true, 100, 5540}, {true, 200, 11080}}, 0, true, 0x06, 100, 5540},
+        ChoiceCase{"NearestToWanted", {{true, 100, 5540}, {false, 200, 11080}}, 8000, true, 0x06, 100, 5540},
+        // 1x and 60x themselves are allowed; the caller's end stands in for 0.
+        ChoiceCase{"EdgesAndCallersEnd", {{false, 0, 1385}, {false, 5, 83100}}, 1385, true, 0x02, 777, 1385},
+        ChoiceCase{"SixtyTimes", {{false, 0, 1384}, {false, 5, 83100}}, 90000, true, 0x02, 5, 83100},
+        ChoiceCase{"NoneInRange", {{false, 0, 1384}, {false, 5, 83101}}, 0, false, 0, 0, 0},
+        ChoiceCase{"NoDescriptors", {}, 0, false, 0, 0, 0}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+TEST(ChooseStreamingDescriptorFailureTest, NoGetPerformanceNoDescriptor) {
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    PerformanceDescriptor descriptor{};
+    EXPECT_FALSE(ChooseStreamingDescriptor(context->media[6], 0, 0, descriptor));
+}
+
+size_t modeSelects(OpenedDriveFixture& drive) {
+    const auto trace = drive.drive().trace();
+    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(),
+                                             [](const simdrive::TraceEntry& entry) { return entry.opcode() == 0x55; }));
+}
+
+TEST(ProbeWriteModesTest, EveryModeOnceAndCached) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::CdR);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    drive.drive().clearTrace();
+    EXPECT_EQ(ProbeWriteModes(context), kWriteModeTrackAtOnce | kWriteModeSessionAtOnce | kWriteModeRaw16 |
+                                            kWriteModeRaw96);
+    EXPECT_EQ(modeSelects(drive), 4u);
+    EXPECT_EQ(ProbeWriteModes(context), 0xF000);
+    EXPECT_EQ(modeSelects(drive), 4u);
+}
+
+TEST(ProbeWriteModesTest, ADriveRefusingRaw16IsNeverAskedForRaw96) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::CdR);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    drive.drive().clearTrace();
+    drive.drive().addFault(simdrive::Fault::senseOn(0x55, simdrive::sense::kInvalidFieldInParameterList, 3, 1));
+    EXPECT_EQ(ProbeWriteModes(context), kWriteModeTrackAtOnce | kWriteModeSessionAtOnce);
+    EXPECT_EQ(modeSelects(drive), 3u);
+    const auto reports = drive.sink.reports;
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                            [](const RecordingSink::Report& report) { return report.code == -50; }));
+}
+
+TEST(ProbeWriteModesTest, ADvdTakesNoCdWriteModes) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::DvdMinusR);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    // DVD-R takes incremental (0) and disc-at-once (2) only.
+    EXPECT_EQ(ProbeWriteModes(context), kWriteModeSessionAtOnce);
+}
+
+}  // namespace
+}  // namespace drive_commands::test
