@@ -121,7 +121,7 @@ bool CheckDriveReady(DriveContext* context) {
 
 bool WaitReadyStopOnNoMedium(DriveContext* context, int32_t limitMs, int32_t polls, ProgressFunction progress,
                              void* argument, WaitStatus* status) {
-    const SenseCondition noMedium{-1, 0x3A, -1, 0};
+    SenseCondition noMedium{-1, 0x3A, -1, 0};
     const auto waitReady = context->descriptor ? context->descriptor->operations.WaitReady : nullptr;
     return waitReady && waitReady(context, limitMs, polls, progress, argument, status, &noMedium, 1);
 }

@@ -94,6 +94,13 @@ bool tracksFromDrive(DriveContext* context, CDInfoRecord& record) {
     return true;
 }
 
+// An incomplete DVD-R or DVD-RW may have no TOC yet (drives answer BLANK
+// CHECK while no session is closed); its track records come from READ
+// TRACK INFORMATION anyway.
+bool tocNotNeeded(const CDInfoRecord& record) {
+    return sequentialDvd(record.discType) && DiscStatus(record.discInformation.get()) == 1;
+}
+
 bool buildTrackRecords(DriveContext* context, CDInfoRecord& record) {
     const int32_t family = DiscFamilyOf(record.discType);
     if (!sequentialDvd(record.discType) && (family == 0 || family == 1) && record.tocCount > 0 &&
@@ -181,7 +188,7 @@ bool scanDisc(DriveContext* context, CDInfoRecord& record, int32_t flags) {
         if (!TrackRangePossible(context, block.data(), record.discType))
             return false;
         if (flags & (kInfoToc | kInfoTracks))
-            result = ReadTocInto(context, record);
+            result = ReadTocInto(context, record) || tocNotNeeded(record);
         if (flags & kInfoSession)
             result = ReadSessionInto(context, record) && result;
         if ((flags & kInfoFullToc) && family == 0)

@@ -18,4 +18,12 @@ struct DriveContext;
 
 vlmx::ICDInfo* GetWriterDiscInfo(DriveContext* context, int32_t flags);
 
+// GetDiscInfo of the reader drivers: the track records are made from the
+// TOC, so that drives without READ TRACK INFORMATION still give them. Mode
+// bits: 2 the Mode of data tracks from the disc type byte, 4 every disc is a
+// CD-ROM (no profile is asked).
+vlmx::ICDInfo* GetReaderDiscInfo(DriveContext* context, int32_t flags, int32_t mode);
+// Mode 2, for "MMCRDEF-DRV".
+vlmx::ICDInfo* GetMmcReaderDiscInfo(DriveContext* context, int32_t flags);
+
 }  // namespace drive_commands

@@ -1,5 +1,5 @@
-// GetDiscInfo of the writer drivers on simulated media whose medium.json the
-// test writes, and on drives whose replies are hostile.
+// GetDiscInfo of the writer and the reader drivers on simulated media whose
+// medium.json the test writes, and on drives whose replies are hostile.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         MediumRow{"DvdPlusRDualLayer", Profile::DvdPlusRDualLayer,
                   [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x41C, 9, 2,
                   2, 0, 524288, 2},
+        MediumRow{"IncompleteDvdMinusR", Profile::DvdMinusR,
+                  [](simdrive::MediumState& s) {
+                      simdrive::Track growing = track(1, 0, 0);
+                      growing.recorded = 3008;
+                      growing.closed = false;
+                      s.sessions = {{1, false, {growing}}};
+                  },
+                  0x10, 5, 2, 0, 0, 0, 0},
         MediumRow{"DvdMinusRwRestrictedOverwrite", Profile::DvdMinusRwRestricted, nullptr, 0x20, 10, 0, 0, 0, 0, 0},
         MediumRow{"FormattedBdRe", Profile::BdRe, nullptr, 0x420, 16, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<MediumRow>& info) { return std::string(info.param.name); });
@@ -170,7 +178,7 @@ bool reportedDiscError(ScriptedReplies& drive) {
 }
 
 // A DVD-ROM whose disc information shows no session cannot be described.
-TEST(WriterDiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
+TEST(DiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
     ScriptedReplies drive;
     DriveContext* context = drive.open();
     ASSERT_NE(context, nullptr);
@@ -182,52 +190,130 @@ TEST(WriterDiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
 
 // Disc information announcing tracks 1 to 65535 (or first above last) is
 // refused before anything is allocated for them.
-TEST(WriterDiscInfoHostileTest, ImpossibleTrackRangesAreRefused) {
+TEST(DiscInfoHostileTest, ImpossibleTrackRangesAreRefused) {
     for (const auto& range : std::vector<std::pair<uint8_t, uint16_t>>{{1, 0xFFFF}, {5, 2}, {1, 100}}) {
-        ScriptedReplies drive;
-        DriveContext* context = drive.open();
-        ASSERT_NE(context, nullptr);
-        answerAsDisc(drive, 0x09);
-        ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
-        info[2] = 0x01;
-        info[3] = range.first;
-        info[4] = 1;
-        info[5] = 1;
-        info[6] = static_cast<uint8_t>(range.second);
-        info[11] = static_cast<uint8_t>(range.second >> 8);
-        drive.on(0x51, info);
-        EXPECT_EQ(context->descriptor->operations.GetDiscInfo(context, 0x10), nullptr);
-        EXPECT_TRUE(reportedDiscError(drive));
-        EXPECT_LT(drive.log().size(), 30u);
+        for (const char* driver : {"MMC-DVD-+RW", "MMCRDEF-DRV"}) {
+            SCOPED_TRACE(driver);
+            ScriptedReplies drive;
+            DriveContext* context = drive.open(driver);
+            ASSERT_NE(context, nullptr);
+            answerAsDisc(drive, 0x09);
+            ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
+            info[2] = 0x01;
+            info[3] = range.first;
+            info[4] = 1;
+            info[5] = 1;
+            info[6] = static_cast<uint8_t>(range.second);
+            info[11] = static_cast<uint8_t>(range.second >> 8);
+            drive.on(0x51, info);
+            EXPECT_EQ(context->descriptor->operations.GetDiscInfo(context, 0x10), nullptr);
+            EXPECT_TRUE(reportedDiscError(drive));
+            EXPECT_LT(drive.log().size(), 30u);
+        }
     }
 }
 
 // The simulator's malformed replies on every command of the scan: the
 // answer may be null or shortened, never a crash or an over-read.
-TEST(WriterDiscInfoHostileTest, MalformedRepliesAreSurvived) {
+TEST(DiscInfoHostileTest, MalformedRepliesAreSurvived) {
     using simdrive::Malformation;
     for (uint8_t opcode : {0x43, 0x46, 0x51, 0x52, 0x5A, 0xAD, 0x25}) {
         for (Malformation kind : {Malformation::DeclaredLengthTooLarge, Malformation::LengthOverrun,
                                   Malformation::ZeroLength, Malformation::ShortTransfer}) {
-            OpenedDriveFixture fixture;
-            auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
-            simdrive::MediumState state = medium->state();
-            state.sessions = {{1, true, {track(1, 0, 20000, true), track(2, 20000, 5000)}}};
-            state.cdText.assign(36, 0x80);
-            medium->commit(state);
-            fixture.drive().insert(std::move(medium));
-            fixture.clearUnitAttention();
-            DriveContext* context = fixture.open("MMC-DVD-+RW");
-            ASSERT_NE(context, nullptr);
-            fixture.drive().addFault(simdrive::Fault::malformedOn(opcode, kind, 1, 0));
-            vlmx::ICDInfo* info = context->descriptor->operations.GetDiscInfo(context, kAllInfo);
-            if (info) {
-                EXPECT_LE(info->getTrackCount(), 100);
-                info->Release();
+            for (const char* driver : {"MMC-DVD-+RW", "MMCRDEF-DRV"}) {
+                OpenedDriveFixture fixture;
+                auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
+                simdrive::MediumState state = medium->state();
+                state.sessions = {{1, true, {track(1, 0, 20000, true), track(2, 20000, 5000)}}};
+                state.cdText.assign(36, 0x80);
+                medium->commit(state);
+                fixture.drive().insert(std::move(medium));
+                fixture.clearUnitAttention();
+                DriveContext* context = fixture.open(driver);
+                ASSERT_NE(context, nullptr);
+                fixture.drive().addFault(simdrive::Fault::malformedOn(opcode, kind, 1, 0));
+                vlmx::ICDInfo* info = context->descriptor->operations.GetDiscInfo(context, kAllInfo);
+                if (info) {
+                    EXPECT_LE(info->getTrackCount(), 100);
+                    info->Release();
+                }
             }
         }
     }
 }
+
+}  // namespace
+}  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+struct ReaderRow {
+    const char* name;
+    Profile profile;
+    std::function<void(simdrive::MediumState&)> shape;
+    int32_t flags;
+    int32_t discType;
+    // Start and size of each track record.
+    std::vector<std::pair<int32_t, int32_t>> tracks;
+    // The sessions the tracks were found in (the empty session of an
+    // appendable disc holds none).
+    int32_t sessions;
+    int32_t cdTextCount;
+};
+
+class ReaderDiscInfoTest : public testing::TestWithParam<ReaderRow> {
+protected:
+    OpenedDriveFixture m_drive;
+};
+
+TEST_P(ReaderDiscInfoTest, BuildsTheTrackRecordsFromTheToc) {
+    const ReaderRow& row = GetParam();
+    auto medium = simdrive::Medium::create(m_drive.root("medium"), row.profile);
+    simdrive::MediumState state = medium->state();
+    if (row.shape)
+        row.shape(state);
+    medium->commit(state);
+    m_drive.drive().insert(std::move(medium));
+    m_drive.clearUnitAttention();
+    DriveContext* context = m_drive.open("MMCRDEF-DRV");
+    ASSERT_NE(context, nullptr);
+    vlmx::ICDInfo* info = context->descriptor->operations.GetDiscInfo(context, row.flags);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getDiscType(), row.discType);
+    ASSERT_EQ(info->getTrackCount(), static_cast<int32_t>(row.tracks.size()));
+    for (size_t i = 0; i < row.tracks.size(); ++i) {
+        const uint8_t* record = info->getTrackRecords() + i * 34;
+        EXPECT_EQ(ReadBigEndian32(record + 8), row.tracks[i].first) << i;
+        EXPECT_EQ(ReadBigEndian32(record + 24), row.tracks[i].second) << i;
+    }
+    EXPECT_EQ(info->getDiscInformation()[4], row.sessions);
+    EXPECT_EQ(info->getCdTextCount(), row.cdTextCount);
+    info->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedMedia, ReaderDiscInfoTest,
+    testing::Values(
+        ReaderRow{"BlankCdR", Profile::CdR, nullptr, 0x10, 1, {}, 1, 0},
+        // The reader takes the first session's lead-out and the second's
+        // lead-in out of the audio track: 31400 - 2 - 11250.
+        ReaderRow{"ClosedTwoSessionCdWithCdText", Profile::CdR,
+                  [](simdrive::MediumState& s) {
+                      s.sessions = {{1, true, {track(1, 0, 20000, true)}}, {2, true, {track(2, 31400, 5000)}}};
+                      s.finalized = true;
+                      s.cdText.assign(36, 0x80);
+                  },
+                  0xDC, 1, {{0, 20148}, {31400, 4998}}, 2, 2},
+        ReaderRow{"AppendableCdRw", Profile::CdRw,
+                  [](simdrive::MediumState& s) {
+                      s.sessions = {{1, true, {track(1, 0, 1000, true), track(2, 1000, 3000, true)}}};
+                  },
+                  0x1C, 2, {{0, 998}, {1000, 2998}}, 1, 0},
+        ReaderRow{"AppendableDvdPlusR", Profile::DvdPlusR,
+                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x1C, 6,
+                  {{0, 4096}}, 1, 0}),
+    [](const testing::TestParamInfo<ReaderRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace drive_commands::test
