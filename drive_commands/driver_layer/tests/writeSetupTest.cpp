@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driverTestSupport.h"
+#include "drive_commands/driver_layer/mmcCommands.h"
 #include "drive_commands/driver_layer/writeSetup.h"
 #include "drive_commands/recorder_library/byteOrder.h"
 #include "scriptedReplies.h"
@@ -131,6 +132,88 @@ TEST(ProbeWriteModesTest, ADvdTakesNoCdWriteModes) {
     ASSERT_NE(context, nullptr);
     // DVD-R takes incremental (0) and disc-at-once (2) only.
     EXPECT_EQ(ProbeWriteModes(context), kWriteModeSessionAtOnce);
+}
+
+class WriteParametersTest : public testing::Test {
+protected:
+    WriteParametersTest() {
+        m_drive.insert(simdrive::Profile::CdR);
+        m_context = m_drive.open("MMC-DVD-+RW");
+    }
+    MediumContext* cdr() { return m_context->media[1]; }
+    Bytes page05() {
+        Bytes page;
+        EXPECT_TRUE(GetWriteParametersPage(m_context, page));
+        return page;
+    }
+
+    OpenedDriveFixture m_drive;
+    DriveContext* m_context = nullptr;
+};
+
+TEST_F(WriteParametersTest, TrackAtOnceWithTestWriteAndProtectionAtTheSnappedSpeed) {
+    ASSERT_NE(m_context, nullptr);
+    WriteSpeedSettings settings;
+    settings.speedFactor = 8;
+    settings.simulation = 1;
+    ASSERT_TRUE(SetWriteParameters(cdr(), 1000, &settings, true, true, true, false));
+    Bytes page = page05();
+    EXPECT_EQ(page[2] & 0x0F, 1);     // track-at-once
+    EXPECT_EQ(page[2] & 0x10, 0x10);  // test write
+    EXPECT_EQ(page[2] & 0x40, 0x40);  // BUFE: the drive has protection
+    EXPECT_EQ(ReadBigEndian16(page.data() + 14), 150);
+    EXPECT_EQ(m_context->writeState, 0);
+    // 8x = 1408 kB/s; the page's nearest write speed is 1764.
+    EXPECT_EQ(m_drive.drive().status().writeSpeed, 1764u);
+
+    settings.simulation = 0;
+    settings.noProtection = 1;
+    ASSERT_TRUE(SetWriteParameters(cdr(), 1000, &settings, true, false, true, false));
+    page = page05();
+    EXPECT_EQ(page[2] & 0x10, 0);
+    EXPECT_EQ(page[2] & 0x40, 0);
+    EXPECT_FALSE(SetWriteParameters(cdr(), 1000, nullptr, true, true, true, false));
+}
+
+TEST_F(WriteParametersTest, TheRecorderSpeedFailingFallsBackToStreaming) {
+    m_drive.drive().addFault(simdrive::Fault::senseOn(0xBB, simdrive::sense::kInvalidFieldInCdb, 1, 1));
+    WriteSpeedSettings settings;
+    settings.speedRate = 2822;
+    EXPECT_TRUE(SetWriteParameters(cdr(), 1000, &settings, false, true, false, false));
+    const auto trace = m_drive.drive().trace();
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const simdrive::TraceEntry& entry) { return entry.opcode() == 0xB6; }));
+    EXPECT_EQ(m_drive.drive().status().writeSpeed, 2822u);
+}
+
+TEST_F(WriteParametersTest, NoSpeedAtAllReportsSetSpeedFailed) {
+    m_drive.drive().addFault(simdrive::Fault::senseOn(0xBB, simdrive::sense::kInvalidFieldInCdb, 1, 0));
+    m_drive.drive().addFault(simdrive::Fault::senseOn(0xB6, simdrive::sense::kInvalidFieldInCdb, 1, 0));
+    WriteSpeedSettings settings;
+    EXPECT_FALSE(SetWriteParameters(cdr(), 1000, &settings, false, true, false, false));
+    const auto reports = m_drive.sink.reports;
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                            [](const RecordingSink::Report& report) { return report.code == -53; }));
+}
+
+TEST(SpeedForWriteTest, OwnStreamingDescriptorOrSetCdSpeedFirst) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::DvdPlusR);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    WriteSpeedSettings settings;
+    settings.speedFactor = 4;
+    drive.drive().clearTrace();
+    ASSERT_TRUE(SetSpeedForWrite(context->media[6], settings, 5000, kSpeedByStreaming));
+    EXPECT_EQ(drive.drive().status().writeSpeed, 5540u);
+    EXPECT_EQ(drive.drive().trace().back().opcode(), 0xB6);
+    settings.speedFactor = 0;
+    settings.speedRate = 11080;
+    ASSERT_TRUE(SetSpeedForWrite(context->media[6], settings, 5000, kSpeedByCdSpeed));
+    EXPECT_EQ(drive.drive().trace().back().opcode(), 0xBB);
+    EXPECT_EQ(drive.drive().status().writeSpeed, 11080u);
+    // Without a track extent there is no streaming set-up of a track.
+    EXPECT_FALSE(SetStreamingSpeed(context->media[6], nullptr, 0, 5540));
 }
 
 }  // namespace
