@@ -163,4 +163,20 @@ bool SetWriteParameters(MediumContext* medium, int32_t trackEnd, const WriteSpee
     return true;
 }
 
+bool WriteZeroBlocks(MediumContext* medium, int64_t firstLba, int64_t endLba) {
+    if (!medium || !medium->drive || !medium->table || !medium->table->WriteBlocks)
+        return false;
+    const int32_t blocks =
+        medium->table->GetBlockingFactor ? std::max(medium->table->GetBlockingFactor(medium), 1) : 1;
+    const size_t bytes = static_cast<size_t>(blocks) * 2048;
+    if (bytes > medium->drive->GetTransferBufferSize())
+        return false;
+    std::memset(medium->drive->GetTransferBuffer(), 0, bytes);
+    for (int64_t lba = firstLba; lba < endLba; lba += blocks) {
+        if (!medium->table->WriteBlocks(medium, static_cast<int32_t>(lba), blocks, 2048, 0))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace drive_commands

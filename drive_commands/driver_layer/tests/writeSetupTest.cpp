@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "driverTestSupport.h"
@@ -214,6 +215,54 @@ TEST(SpeedForWriteTest, OwnStreamingDescriptorOrSetCdSpeedFirst) {
     EXPECT_EQ(drive.drive().status().writeSpeed, 11080u);
     // Without a track extent there is no streaming set-up of a track.
     EXPECT_FALSE(SetStreamingSpeed(context->media[6], nullptr, 0, 5540));
+}
+
+std::vector<int32_t> g_writes;
+
+bool recordWrite(MediumContext* medium, int32_t address, int32_t blocks, int32_t blockSize, int32_t) {
+    const uint8_t* buffer = medium->drive->GetTransferBuffer();
+    if (blockSize != 2048 || std::any_of(buffer, buffer + blocks * 2048, [](uint8_t byte) { return byte != 0; }))
+        return false;
+    g_writes.push_back(address);
+    return address < 64;
+}
+
+int32_t sixteen(MediumContext*) {
+    return 16;
+}
+
+TEST(WriteZeroBlocksTest, BlockingFactorRunsOfZerosUpToTheEnd) {
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    MediumOperationTable table{};
+    table.WriteBlocks = recordWrite;
+    table.GetBlockingFactor = sixteen;
+    MediumContext medium = *context->media[6];
+    medium.table = &table;
+    std::memset(context->GetTransferBuffer(), 0xEE, 16 * 2048);
+    g_writes.clear();
+    EXPECT_TRUE(WriteZeroBlocks(&medium, 10, 50));
+    EXPECT_EQ(g_writes, (std::vector<int32_t>{10, 26, 42}));
+    g_writes.clear();
+    EXPECT_FALSE(WriteZeroBlocks(&medium, 40, 100));
+    EXPECT_EQ(g_writes, (std::vector<int32_t>{40, 56, 72}));
+    EXPECT_TRUE(WriteZeroBlocks(&medium, 5, 5));
+    table.WriteBlocks = nullptr;
+    EXPECT_FALSE(WriteZeroBlocks(&medium, 0, 16));
+}
+
+void keepValue(void* values, double value) {
+    static_cast<std::vector<double>*>(values)->push_back(value);
+}
+
+TEST(SpeedCallbackTest, ScaledAndOffsetUnlessNegative) {
+    std::vector<double> values;
+    const SpeedCallback callback{keepValue, &values, 0.5, 10};
+    CallSpeedCallback(callback, 40);
+    CallSpeedCallback(callback, -1);
+    CallSpeedCallback(callback, 0);
+    EXPECT_EQ(values, (std::vector<double>{30, -1, 10}));
+    CallSpeedCallback(SpeedCallback{}, 5);
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ bool SetSpeedForWrite(MediumContext* medium, const WriteSpeedSettings& settings,
 bool SetWriteParameters(MediumContext* medium, int32_t trackEnd, const WriteSpeedSettings* settings,
                         bool useCapabilities, bool resetPage, bool speedByTable, bool speedByStreaming);
 
+// Writes zero blocks of 2048 bytes from firstLba up to endLba through the
+// medium's write operation, a blocking factor of blocks at a time.
+bool WriteZeroBlocks(MediumContext* medium, int64_t firstLba, int64_t endLba);
+
 // The write modes the drive takes with mode page 05h, probed once per
 // context and kept in it.
 int32_t ProbeWriteModes(DriveContext* context);
