@@ -249,6 +249,26 @@ TEST(DriveMaximumTest, RequestFlagBitZeroAsksTheDrive) {
     }
 }
 
+// The CD-RW member of the catalogue: no track-at-once, quick erase unless
+// "Caps_QuickErase" says otherwise.
+TEST(CdRwWriterCapsTest, NoTrackAtOnceAndQuickErase) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::CdRw);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    MediumContext* medium = context->media[2];
+    WriterCaps caps;
+    ASSERT_TRUE(GetCdRwWriterCaps(medium, &caps));
+    EXPECT_EQ(caps.tao, 0);
+    EXPECT_EQ(caps.taoMultisession, 1);
+    EXPECT_EQ(caps.quickErase, 1);
+    SetConfigNumber(medium->config, "Caps_QuickErase", 0);
+    SetConfigNumber(medium->config, "Caps_WriteTAO", 1);
+    ASSERT_TRUE(GetCdRwWriterCaps(medium, &caps));
+    EXPECT_EQ(caps.tao, 0);
+    EXPECT_EQ(caps.quickErase, 0);
+}
+
 TEST(DriveMaximumTest, WithoutADiscTheSourceIsCdRom) {
     ScriptedReplies drive;
     DriveContext* context = drive.open();
