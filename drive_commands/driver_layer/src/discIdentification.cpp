@@ -4,6 +4,7 @@
 #include "drive_commands/driver_layer/discTypes.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/mmcCommands.h"
+#include "drive_commands/driver_layer/sectorReading.h"
 #include "drive_commands/recorder_library/byteOrder.h"
 
 namespace drive_commands {
@@ -205,6 +206,29 @@ int32_t TrackModeCode(int32_t trackType, int32_t dataMode) {
     if (dataMode == 1 || dataMode == 2)
         return 3;
     return dataMode == 3 ? 4 : -1;
+}
+
+bool ReadsAsSectorKind(DriveContext* context, int32_t lba, int32_t kind) {
+    MediumContext* medium = context->media[0];
+    if (!medium || !medium->table || !medium->table->ReadBlocks)
+        return false;
+    ReadRequest request;
+    request.lba = lba;
+    request.count = 1;
+    request.kind = kind;
+    request.flags = 0x10;
+    request.strict = 1;
+    int32_t bytesRead = 0;
+    int32_t bytesPerSector = 0;
+    return medium->table->ReadBlocks(medium, nullptr, 0, &request, &bytesRead, &bytesPerSector);
+}
+
+int32_t ProbeTrackDataMode(DriveContext* context, int32_t lba, const uint8_t* discInformation) {
+    for (int32_t kind : {10, 12, 9}) {
+        if (ReadsAsSectorKind(context, lba, kind))
+            return 2;
+    }
+    return discInformation && (discInformation[8] == 0x20 || discInformation[8] == 0x10) ? 2 : 1;
 }
 
 int32_t MapLowCodes(int32_t value) {

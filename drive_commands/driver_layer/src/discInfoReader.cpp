@@ -16,6 +16,7 @@
 namespace drive_commands {
 namespace {
 
+constexpr int32_t kModeFormOne = 1;
 constexpr int32_t kModeProbe = 2;
 constexpr int32_t kModeAlwaysCdRom = 4;
 constexpr int32_t kMinimumSessionTrack = 600;
@@ -54,20 +55,30 @@ void discTypeFromFullToc(CDInfoRecord& record) {
     }
 }
 
-int32_t dataModeOf(const CDInfoRecord& record, const uint8_t* entry, int32_t mode) {
+// Audio Fh; data 1, refined on a CD by the disc type byte, by a Mode 2
+// Form 1 read of track 1 (mode bit 1) or by the data-mode probe (bit 2).
+int32_t dataModeOf(DriveContext* context, CDInfoRecord& record, const uint8_t* entry, int32_t mode) {
     if (!(entry[1] & 0x04))
         return 0x0F;
-    if (record.family != 0)
+    uint8_t& discTypeByte = record.discInformation[8];
+    if (record.family != 0 || discTypeByte == 0x00)
         return 1;
-    const uint8_t discTypeByte = record.discInformation[8];
     if (discTypeByte == 0x10 || discTypeByte == 0x20)
         return 2;
-    return (mode & kModeProbe) && discTypeByte != 0 && discTypeByte != 0xFF ? 2 : 1;
+    const int32_t start = ReadBigEndian32(entry + 4);
+    int32_t dataMode = 1;
+    if ((mode & kModeFormOne) && entry[2] == 1 && ReadsAsSectorKind(context, start, 10)) {
+        dataMode = 2;
+        discTypeByte = 0x20;
+    }
+    if (mode & kModeProbe)
+        dataMode = ProbeTrackDataMode(context, start, record.discInformation.get());
+    return dataMode;
 }
 
 // One record per TOC entry before the lead-out; only entries that exist
 // are read.
-bool buildTrackRecords(CDInfoRecord& record, int32_t mode) {
+bool buildTrackRecords(DriveContext* context, CDInfoRecord& record, int32_t mode) {
     const int32_t tracks = record.tocCount - 1;
     record.trackRecords = AllocateBytes(static_cast<size_t>(tracks) * kTrackRecordSize);
     if (!record.trackRecords)
@@ -87,7 +98,7 @@ bool buildTrackRecords(CDInfoRecord& record, int32_t mode) {
         WriteBigEndian16(track, 0x20);
         track[2] = entry[2];
         track[5] = entry[1] & 0x0F;
-        track[6] = static_cast<uint8_t>(dataModeOf(record, entry, mode));
+        track[6] = static_cast<uint8_t>(dataModeOf(context, record, entry, mode));
         std::memcpy(track + 8, entry + 4, 4);
         const int32_t start = ReadBigEndian32(entry + 4);
         int32_t size = ReadBigEndian32(next + 4) - start - (cd ? 2 : 0);
@@ -207,7 +218,7 @@ bool scanDisc(DriveContext* context, CDInfoRecord& record, int32_t flags, int32_
     }
     if ((flags & kInfoCdText) && !ReadCdTextInto(context, record))
         result = false;
-    if ((flags & kInfoTracks) && record.tocCount > 1 && !buildTrackRecords(record, mode))
+    if ((flags & kInfoTracks) && record.tocCount > 1 && !buildTrackRecords(context, record, mode))
         result = false;
     return result;
 }
@@ -229,6 +240,10 @@ vlmx::ICDInfo* GetReaderDiscInfo(DriveContext* context, int32_t flags, int32_t m
 
 vlmx::ICDInfo* GetMmcReaderDiscInfo(DriveContext* context, int32_t flags) {
     return GetReaderDiscInfo(context, flags, 2);
+}
+
+vlmx::ICDInfo* GetScsiReaderDiscInfo(DriveContext* context, int32_t flags) {
+    return GetReaderDiscInfo(context, flags, 5);
 }
 
 }  // namespace drive_commands

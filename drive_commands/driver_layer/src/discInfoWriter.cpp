@@ -121,9 +121,10 @@ void fillInvisibleTrack(DriveContext* context, CDInfoRecord& record) {
     std::memcpy(invisible, block.data(), kTrackRecordSize);
     if (!keep)
         std::memset(invisible, 0, kTrackRecordSize);
+    if (!IsWritableDiscType(record.discType))
+        return;
     MediumContext* medium = context->media[static_cast<size_t>(record.discType)];
-    if (!IsWritableDiscType(record.discType) || !medium || !medium->table ||
-        !medium->table->GetNextWritableAddress)
+    if (!medium || !medium->table || !medium->table->GetNextWritableAddress)
         return;
     int32_t address = -1;
     if (!medium->table->GetNextWritableAddress(medium, 1, 8, record.trackCount, &address))
@@ -133,7 +134,7 @@ void fillInvisibleTrack(DriveContext* context, CDInfoRecord& record) {
 
 // The gap between sessions and the Mode of data tracks, for records that
 // have a TOC entry of the same index.
-void adjustCdTracks(CDInfoRecord& record) {
+void adjustCdTracks(DriveContext* context, CDInfoRecord& record) {
     const int32_t paired = std::min(record.trackCount - 1, record.tocCount - 1);
     const uint8_t* toc = record.toc.get() + 4;
     for (int32_t i = 0; i + 1 < paired; ++i) {
@@ -146,13 +147,15 @@ void adjustCdTracks(CDInfoRecord& record) {
         if (start + ReadBigEndian32(current + 24) + gap >= nextStart)
             WriteBigEndian32(current + 24, static_cast<uint32_t>(std::max(nextStart - start - gap, 0)));
     }
-    const uint8_t discTypeByte = record.discInformation[8];
     for (int32_t i = 0; i < paired; ++i) {
         const uint8_t* entry = toc + static_cast<size_t>(i) * kTocEntrySize;
         uint8_t* track = recordAt(record, i);
         const int32_t dataMode = track[6] & 0x0F;
-        if ((entry[1] & 0x0C) == 0x04 && entry[2] != 0xAA && dataMode != 1 && dataMode != 2)
-            track[6] = static_cast<uint8_t>((track[6] & 0xF0) | (discTypeByte == 0x20 || discTypeByte == 0x10 ? 2 : 1));
+        if ((entry[1] & 0x0C) != 0x04 || entry[2] == 0xAA || dataMode == 1 || dataMode == 2)
+            continue;
+        const int32_t probed =
+            ProbeTrackDataMode(context, ReadBigEndian32(track + 8), record.discInformation.get());
+        track[6] = static_cast<uint8_t>((track[6] & 0xF0) | probed);
     }
 }
 
@@ -204,7 +207,7 @@ bool scanDisc(DriveContext* context, CDInfoRecord& record, int32_t flags) {
     if (record.trackCount > 0)
         fillInvisibleTrack(context, record);
     if (family == 0 && record.tocCount > 0 && record.trackCount > 0)
-        adjustCdTracks(record);
+        adjustCdTracks(context, record);
     return result;
 }
 

@@ -11,8 +11,9 @@
 #include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
-#include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/driveMessages.h"
+#include "drive_commands/driver_layer/driveStatus.h"
+#include "drive_commands/driver_layer/mediumQueries.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
 #include "drive_commands/driver_layer/writeSpeeds.h"
@@ -142,6 +143,7 @@ const MediumOperationTable kMmcDvdReadTable = {
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = noWriteSpeeds,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD types without an own table.
@@ -196,6 +198,7 @@ const MediumOperationTable kMmcCdWriteTable2 = {
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // CD-R, CD-RW in "CW-DRV".
@@ -217,54 +220,68 @@ const MediumOperationTable kRecorderCdWriteTable = {
 const MediumOperationTable kMmcDvdMinusRTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-R DL.
 const MediumOperationTable kMmcDvdMinusRDlTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdMinusRDlWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R.
 const MediumOperationTable kMmcDvdPlusRTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+R DL.
 const MediumOperationTable kMmcDvdPlusRDlTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdPlusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-R.
 const MediumOperationTable kMmcBdRTable = {
     .GetReaderCaps = GetBdReaderCaps,
     .GetWriterCaps = GetBdRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<32>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
@@ -277,6 +294,8 @@ const MediumOperationTable kMmcBdRTable = {
 const MediumOperationTable kMmcDvdMinusRwTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdMinusRWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
@@ -284,12 +303,15 @@ const MediumOperationTable kMmcDvdMinusRwTable = {
     .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RW (RO).
 const MediumOperationTable kMmcDvdMinusRwRoTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdMinusRwRoWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .GetBlockingFactor = blockingFactor<16>,
     .SetReadSpeed = SetStreamingReadSpeed,
     .ReadBlocks = MmcReadBlocks,
@@ -297,12 +319,15 @@ const MediumOperationTable kMmcDvdMinusRwRoTable = {
     .GetRandomAccessCaps = GetDvdMinusRwRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD+RW.
 const MediumOperationTable kMmcDvdPlusRwTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdPlusRwWriterCaps,
+    .GetFreeBlocks = GetSequentialFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
     .OpenTrack = openTrackDone,
     .CloseTrack = closeTrackDone,
     .GetBlockingFactor = blockingFactor<16>,
@@ -312,12 +337,14 @@ const MediumOperationTable kMmcDvdPlusRwTable = {
     .GetRandomAccessCaps = GetDvdPlusRwRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // DVD-RAM.
 const MediumOperationTable kMmcDvdRamTable = {
     .GetReaderCaps = GetDvdReaderCaps,
     .GetWriterCaps = GetDvdRamWriterCaps,
+    .GetFreeBlocks = GetDvdRamFreeBlocks,
     .GetNextWritableAddress = noNextWritableAddress,
     .OpenSession = sessionDone,
     .PrepareMedium = prepareMediumDone,
@@ -330,6 +357,7 @@ const MediumOperationTable kMmcDvdRamTable = {
     .GetRandomAccessCaps = GetDvdRamRandomAccessCaps,
     .EnumWriteSpeeds = EnumWriteSpeedsFromPerformance,
     .GetMaxTransferLength = GetMaxTransferLength,
+    .GetMediumId = GetDvdMediumId,
 };
 
 // BD-RE.
@@ -438,6 +466,7 @@ const DriveDriverDescriptor kScsiReaderDriver = {
         .OpenDevice = OpenDevice,
         .CloseDevice = CloseDevice,
         .GetDeviceInfo = GetDeviceInfo,
+        .GetDiscInfo = GetScsiReaderDiscInfo,
         .WaitReady = WaitReady,
         .GetModePage = ScsiGetModePage,
         .SetModePage = ScsiSetModePage,

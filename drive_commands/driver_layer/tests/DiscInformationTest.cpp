@@ -188,6 +188,24 @@ TEST(DiscInfoHostileTest, DvdRomWithoutSessionsIsNull) {
     EXPECT_TRUE(reportedDiscError(drive));
 }
 
+// A profile no DiscType has (HD DVD-RW DL) describes an unknown disc.
+TEST(DiscInfoHostileTest, AnUnknownProfileGivesAnUnknownDisc) {
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    ASSERT_NE(context, nullptr);
+    answerAsDisc(drive, 0x53);
+    ScriptedReplies::Bytes info = withLength16(32, ScriptedReplies::Bytes(32, 0));
+    info[2] = 0x0E;
+    info[3] = info[4] = info[5] = info[6] = 1;
+    drive.on(0x51, info);
+    vlmx::ICDInfo* disc = context->descriptor->operations.GetDiscInfo(context, 0x13D);
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->getDiscType(), -1);
+    EXPECT_STREQ(disc->getMediumName(), "UNKNOWN");
+    EXPECT_EQ(disc->getTrackCount(), 2);
+    disc->Release();
+}
+
 // Disc information announcing tracks 1 to 65535 (or first above last) is
 // refused before anything is allocated for them.
 TEST(DiscInfoHostileTest, ImpossibleTrackRangesAreRefused) {
@@ -314,6 +332,39 @@ INSTANTIATE_TEST_SUITE_P(
                   [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x1C, 6,
                   {{0, 4096}}, 1, 0}),
     [](const testing::TestParamInfo<ReaderRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+// Under the SCSI-2 reader every disc is a CD-ROM, and the Mode of a data
+// track comes from reading it.
+TEST(ScsiReaderDiscInfoTest, EveryDiscIsACdRom) {
+    OpenedDriveFixture fixture;
+    auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
+    simdrive::MediumState state = medium->state();
+    simdrive::Track data = track(2, 20000, 5000);
+    data.dataMode = 2;
+    state.sessions = {{1, true, {track(1, 0, 20000, true), data}}};
+    state.finalized = true;
+    medium->commit(state);
+    fixture.drive().insert(std::move(medium));
+    fixture.clearUnitAttention();
+    DriveContext* context = fixture.open("SCIRDEF-DRV");
+    ASSERT_NE(context, nullptr);
+    vlmx::ICDInfo* info = context->descriptor->operations.GetDiscInfo(context, 0x1C);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getDiscType(), 0);
+    EXPECT_STREQ(info->getMediumName(), "CD-ROM");
+    ASSERT_EQ(info->getTrackCount(), 2);
+    EXPECT_EQ(info->getTrackRecords()[6] & 0x0F, 0x0F);
+    EXPECT_EQ(ReadBigEndian32(info->getTrackRecords() + 24), 19998);
+    EXPECT_EQ(ReadBigEndian32(info->getTrackRecords() + 34 + 8), 20000);
+    EXPECT_EQ(info->getTrackRecords()[34 + 6] & 0x0F, 2);
+    info->Release();
+}
 
 }  // namespace
 }  // namespace drive_commands::test

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "drive_commands/driver_layer/mmcCommands.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/byteOrder.h"
 #include "scriptedReplies.h"
+#include "simdrive/Medium.h"
 
 namespace drive_commands::test {
 namespace {
@@ -340,6 +342,77 @@ TEST_F(MmcCommandsTest, SpeedAndStreamingCdbs) {
     EXPECT_EQ(m_drive.log().back().cdb[10], 28);
     EXPECT_EQ(m_drive.log().back().data.size(), 28u);
 }
+
+}  // namespace
+}  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+// Every wrapper on a written CD-R while the simulator malforms every reply
+// the same way: each answers false or a shortened result, and nothing is
+// read past what arrived (AddressSanitizer watches).
+using Wrapper = std::function<void(DriveContext*)>;
+
+const std::vector<std::pair<const char*, Wrapper>>& wrappers() {
+    static const std::vector<std::pair<const char*, Wrapper>> list = {
+        {"ReadCapacity", [](DriveContext* c) { int32_t lba = 0; MMCReadCapacity(c, lba); }},
+        {"ReadDiscInfo", [](DriveContext* c) { DiscInfoBlock b; MMCReadDiscInfo(c, b, true, true); }},
+        {"ReadTrackInfo40", [](DriveContext* c) { TrackInfoBlock40 b; MMCReadTrackInfo40(c, 1, 1, b); }},
+        {"ReadSessionInfo", [](DriveContext* c) { SessionInfoBlock b; MMCReadSessionInfo(c, b); }},
+        {"ReadToc", [](DriveContext* c) { Reply r; int32_t n = 0; MMCReadToc(c, r, n); }},
+        {"ReadFullToc", [](DriveContext* c) { Reply r; int32_t n = 0; MMCReadFullToc(c, r, n); }},
+        {"ReadPma", [](DriveContext* c) { Reply r; int32_t n = 0; MMCReadPma(c, r, n); }},
+        {"ReadCDText", [](DriveContext* c) { Reply r; int32_t n = 0; MMCReadCDText(c, r, n); }},
+        {"ReadFormatCapacities", [](DriveContext* c) { Reply r; MMCReadFormatCapacities(c, r); }},
+        {"GetConfiguration", [](DriveContext* c) { Reply r; MMCGetConfiguration(c, 0, 0, r, 8, false, 0); }},
+        {"HasProfile", [](DriveContext* c) { HasProfile(c, 0x09); }},
+        {"ModeSense10", [](DriveContext* c) { Reply r; MMCModeSense10(c, 0x2A, -1, -1, r); }},
+        {"ModeSense10Single", [](DriveContext* c) { Reply r; MMCModeSense10Single(c, 0x05, -1, -1, r); }},
+        {"CapabilitiesPage", [](DriveContext* c) { Reply r; GetCachedCapabilitiesPage(c, r); }},
+        {"WriteParametersPage", [](DriveContext* c) { Reply r; GetWriteParametersPage(c, r); }},
+        {"ReadDvdStructure", [](DriveContext* c) { Reply r; MMCReadDvdStructure(c, 0, 0, 0, 0, r, 21, 0); }},
+        {"ReadBdDiscInfo64", [](DriveContext* c) { std::array<uint8_t, 64> r; MMCReadBdDiscInfo64(c, r, 0); }},
+        {"SendOpc", [](DriveContext* c) { MMCSendOpcIfTables(c); }},
+        {"GetPerformance", [](DriveContext* c) { Reply r; int32_t n = 10; MMCGetPerformance(c, 0, 3, 0, 16, n, r); }},
+        {"PerformanceMax", [](DriveContext* c) { GetMaxReadPerformance(c); }},
+    };
+    return list;
+}
+
+class HostileWrapperTest : public testing::TestWithParam<simdrive::Malformation> {};
+
+TEST_P(HostileWrapperTest, EveryWrapperSurvives) {
+    OpenedDriveFixture fixture;
+    auto medium = simdrive::Medium::create(fixture.root("medium"), simdrive::Profile::CdR);
+    simdrive::MediumState state = medium->state();
+    simdrive::Track track;
+    track.size = track.recorded = 3000;
+    track.closed = true;
+    state.sessions = {{1, true, {track}}};
+    state.cdText.assign(36, 0x80);
+    medium->commit(state);
+    fixture.drive().insert(std::move(medium));
+    fixture.clearUnitAttention();
+    DriveContext* context = fixture.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    simdrive::Fault everyReply;
+    everyReply.action = simdrive::FaultAction::Malformed;
+    everyReply.malformation = GetParam();
+    everyReply.count = 0;
+    fixture.drive().addFault(everyReply);
+    for (const auto& [name, wrapper] : wrappers()) {
+        SCOPED_TRACE(name);
+        context->featureCacheLoaded = 0;
+        context->featureStates.fill(0);
+        wrapper(context);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Malformations, HostileWrapperTest,
+                         testing::Values(simdrive::Malformation::DeclaredLengthTooLarge,
+                                         simdrive::Malformation::LengthOverrun, simdrive::Malformation::ZeroLength,
+                                         simdrive::Malformation::ShortTransfer));
 
 }  // namespace
 }  // namespace drive_commands::test

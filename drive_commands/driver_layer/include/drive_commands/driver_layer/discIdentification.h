@@ -33,6 +33,13 @@ std::unique_ptr<uint8_t[]> DefaultSessionInfo();
 // first one when none does or fewer than 8 bytes are given.
 const uint8_t* FindTocEntryByLba(const uint8_t* descriptors, int32_t length, int32_t lba);
 int32_t TrackModeCode(int32_t trackType, int32_t dataMode);
+// The Mode (1 or 2) of the data track at the LBA: 2 when one sector reads as
+// a Mode 2 kind (10, 12, then 9) through the CD-ROM table's ReadBlocks;
+// otherwise 2 for the disc type bytes 10h and 20h, else 1.
+int32_t ProbeTrackDataMode(DriveContext* context, int32_t lba, const uint8_t* discInformation);
+// One sector at the LBA read strictly as the kind (user data, no
+// destination) through the CD-ROM table's ReadBlocks.
+bool ReadsAsSectorKind(DriveContext* context, int32_t lba, int32_t kind);
 int32_t MapLowCodes(int32_t value);
 
 }  // namespace drive_commands

@@ -20,10 +20,12 @@ vlmx::ICDInfo* GetWriterDiscInfo(DriveContext* context, int32_t flags);
 
 // GetDiscInfo of the reader drivers: the track records are made from the
 // TOC, so that drives without READ TRACK INFORMATION still give them. Mode
-// bits: 2 the Mode of data tracks from the disc type byte, 4 every disc is a
-// CD-ROM (no profile is asked).
+// bits: 1 an unknown disc type byte is told by reading track 1 as Mode 2
+// Form 1, 2 the data-mode probe sets the Mode of data tracks, 4 every disc
+// is a CD-ROM (no profile is asked).
 vlmx::ICDInfo* GetReaderDiscInfo(DriveContext* context, int32_t flags, int32_t mode);
-// Mode 2, for "MMCRDEF-DRV".
+// Mode 2, for "MMCRDEF-DRV", and mode 5, for "SCIRDEF-DRV".
 vlmx::ICDInfo* GetMmcReaderDiscInfo(DriveContext* context, int32_t flags);
+vlmx::ICDInfo* GetScsiReaderDiscInfo(DriveContext* context, int32_t flags);
 
 }  // namespace drive_commands
