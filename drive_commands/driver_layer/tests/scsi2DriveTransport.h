@@ -29,11 +29,21 @@ public:
         case 0x55: return crvspti::test::checkCondition(sense, 5, 0x20, 0);
         case 0x1A: return modeSense6(cdb, buffer, length, sense, timeoutMs);
         case 0x15: return modeSelect6(buffer, length, sense);
-        case 0x28: return read10(cdb, buffer, length, sense, timeoutMs);
+        case 0x28:
+            if (m_audioOnlyByD8 && m_blockSize == 2352)
+                return crvspti::test::checkCondition(sense, 5, 0x64, 0);
+            return read10(cdb, buffer, length, sense, timeoutMs);
+        case 0xD8:
+            if (!m_audioOnlyByD8)
+                return crvspti::test::checkCondition(sense, 5, 0x20, 0);
+            return readD8(cdb, buffer, length, sense, timeoutMs);
         default: return pass(cdb, cdbLength, direction, buffer, length, sense, timeoutMs);
         }
     }
     int32_t blockSize() const { return m_blockSize; }
+    // Audio only through the vendor command D8h (LBA at bytes 2-5, count at
+    // 6-9), as some readers of the time did.
+    void readAudioOnlyByD8() { m_audioOnlyByD8 = true; }
 
 private:
     crvspti::SgResult pass(const uint8_t* cdb, size_t cdbLength, crvspti::Direction direction, uint8_t* buffer,
@@ -85,6 +95,11 @@ private:
         return pass(readCd, 12, crvspti::Direction::FromDevice, buffer, length, sense, timeoutMs);
     }
 
+    crvspti::SgResult readD8(const uint8_t* cdb, uint8_t* buffer, size_t length, uint8_t* sense, uint32_t timeoutMs) {
+        const uint8_t readCd[12] = {0xBE, 0, cdb[2], cdb[3], cdb[4], cdb[5], cdb[7], cdb[8], cdb[9], 0xF8, 0, 0};
+        return pass(readCd, 12, crvspti::Direction::FromDevice, buffer, length, sense, timeoutMs);
+    }
+
     static crvspti::SgResult reply(uint8_t* buffer, size_t length, const std::vector<uint8_t>& data) {
         crvspti::SgResult result;
         const size_t sent = std::min(length, data.size());
@@ -95,6 +110,7 @@ private:
 
     simdrive::Drive& m_drive;
     int32_t m_blockSize = 2048;
+    bool m_audioOnlyByD8 = false;
 };
 
 }  // namespace drive_commands::test

@@ -103,6 +103,26 @@ TEST_F(ScsiReaderTest, ReadsTheCdWithoutAnyMmcCommand) {
         EXPECT_NE(entry.opcode(), 0x46);
 }
 
+TEST_F(ScsiReaderTest, AReaderOfAudioOnlyByD8hIsFoundOnTheFifthCandidate) {
+    m_drive.transport().readAudioOnlyByD8();
+    Bytes data;
+    ASSERT_TRUE(read(MixedModeDisc::kAudioStart, 8, -3, data));
+    EXPECT_EQ(data, rawBytes(MixedModeDisc::kAudioStart, 8, 0, 2352));
+    EXPECT_EQ(m_context->reader->GetCDDACommand(), 0xD8);
+    std::vector<uint8_t> tried;
+    for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
+        tried.push_back(entry.opcode());
+    EXPECT_EQ(std::count(tried.begin(), tried.end(), 0xBE), 2);  // the probe and the read
+}
+
+TEST_F(ScsiReaderTest, AConfiguredCddaCommandIsTakenWithoutSearching) {
+    m_drive.transport().readAudioOnlyByD8();
+    SetConfigNumber(m_context->config, "CDDACommand", 0xD8);
+    Bytes data;
+    ASSERT_TRUE(read(MixedModeDisc::kAudioStart, 4, -3, data));
+    EXPECT_EQ(data, rawBytes(MixedModeDisc::kAudioStart, 4, 0, 2352));
+}
+
 TEST_F(ScsiReaderTest, FormChecksOfModeTwoSectors) {
     const int64_t form2 = MixedModeDisc::kMode2Start + MixedModeDisc::kForm1Blocks;
     Bytes data;
