@@ -17,15 +17,17 @@
 namespace drive_commands {
 namespace {
 
-constexpr size_t kLargestPage = 255;
+constexpr int64_t kLargestPage = 255;
 constexpr int32_t kUnitAttention = 6;
 
 // MODE SENSE(6) of the page: the mode data that arrived, at most its mode
 // data length + 1 bytes.
 bool readModeData6(DriveContext* context, int32_t page, int32_t length, int32_t subpage, Reply& modeData) {
     modeData.clear();
-    const auto allocation =
-        static_cast<uint8_t>(length == -1 ? kLargestPage : std::min<int64_t>(static_cast<int64_t>(length) + 4, 255));
+    // Room for the header and a block descriptor besides the page: with
+    // only the header's 4 bytes the page would come back cut short.
+    const auto allocation = static_cast<uint8_t>(
+        length == -1 ? kLargestPage : std::min<int64_t>(static_cast<int64_t>(length) + 4 + 8, kLargestPage));
     const uint8_t cdb[6] = {0x1A, 0, static_cast<uint8_t>(page), static_cast<uint8_t>(subpage == -1 ? 0 : subpage),
                             allocation, 0};
     if (!ExecuteCommand(context, 6, cdb, allocation, kDataIn, 0, true)) {
@@ -82,7 +84,7 @@ bool ScsiSetModePage(DriveContext* context, vlmx::IModePage* page) {
     if (context && page && page->getBytes() && page->getLength() >= 0 && page->getLength() <= 255 &&
         readModeData6(context, page->getPageCode(), page->getLength(), page->getSubpage(), modeData) &&
         findPage(context, modeData, static_cast<uint8_t>(page->getPageCode() & 0x3F), offset, found) &&
-        found <= kLargestPage) {
+        found <= static_cast<size_t>(kLargestPage)) {
         std::memcpy(modeData.data() + offset, page->getBytes(), std::min(found, static_cast<size_t>(page->getLength())));
         modeData.resize(offset + found);
         modeData[0] = 0;

@@ -35,17 +35,23 @@ std::vector<int32_t> WriteSpeedsFromPerformance(int32_t discType, const uint8_t*
     return rates;
 }
 
-std::vector<int32_t> WriteSpeedsFromCapabilitiesPage(int32_t discType, const uint8_t* page, size_t size) {
-    std::vector<int32_t> rates;
+std::vector<uint16_t> CapabilitiesPageWriteSpeeds(const uint8_t* page, size_t size) {
+    std::vector<uint16_t> speeds;
     if (!page || size < kPageDescriptors || page[1] < 30)
-        return rates;
+        return speeds;
     const size_t announced = ReadBigEndian16(page + 30);
     const size_t byLength = (page[1] - 30u) / kPageDescriptor;
     const size_t held = (size - kPageDescriptors) / kPageDescriptor;
     const size_t descriptors = std::min({announced, byLength, held});
-    for (size_t i = 0; i < descriptors; ++i) {
-        const uint8_t* descriptor = page + kPageDescriptors + i * kPageDescriptor;
-        const int32_t rate = SnapWriteSpeed(discType, static_cast<int32_t>(ReadBigEndian16(descriptor + 2)));
+    for (size_t i = 0; i < descriptors; ++i)
+        speeds.push_back(static_cast<uint16_t>(ReadBigEndian16(page + kPageDescriptors + i * kPageDescriptor + 2)));
+    return speeds;
+}
+
+std::vector<int32_t> WriteSpeedsFromCapabilitiesPage(int32_t discType, const uint8_t* page, size_t size) {
+    std::vector<int32_t> rates;
+    for (uint16_t speed : CapabilitiesPageWriteSpeeds(page, size)) {
+        const int32_t rate = SnapWriteSpeed(discType, speed);
         if (rate != 0)
             rates.push_back(rate);
     }

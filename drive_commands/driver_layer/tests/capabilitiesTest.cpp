@@ -13,6 +13,8 @@
 #include "drive_commands/driver_layer/capabilities.h"
 #include "drive_commands/driver_layer/capabilityRecords.h"
 #include "drive_commands/driver_layer/speedArithmetic.h"
+#include "drive_commands/driver_layer/writeSetup.h"
+#include "scriptedReplies.h"
 #include "vlmx/IProperties.h"
 
 namespace drive_commands::test {
@@ -201,6 +203,78 @@ INSTANTIATE_TEST_SUITE_P(
                 "simrealsao=0 sim=0 tao=1 taoms=1 qe=0 daoms=1 simdao=0 unit=1 l0=0 rows=3/3/3 request=256 transfer=65536",
                 "10000"}),
     [](const testing::TestParamInfo<CapsRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace drive_commands::test
+
+namespace drive_commands::test {
+namespace {
+
+struct MaximumRow {
+    simdrive::Profile profile;
+    int32_t discType;
+    double readMaximum;
+    double writeMaximum;
+};
+
+// Request flag bit 0 asks the drive: its fastest performance for the
+// inserted disc (writing for a writable one), converted to the medium's
+// DiscType and rounded down to a step.
+TEST(DriveMaximumTest, RequestFlagBitZeroAsksTheDrive) {
+    const MaximumRow rows[] = {
+        {simdrive::Profile::DvdPlusR, 6, 16, 16},
+        {simdrive::Profile::CdR, 1, 48, 48},
+        {simdrive::Profile::BdR, 14, 12, 12},
+    };
+    for (const MaximumRow& row : rows) {
+        OpenedDriveFixture drive;
+        drive.insert(row.profile);
+        DriveContext* context = drive.open("MMC-DVD-+RW");
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(GetInsertedDiscType(context), row.discType);
+        MediumContext* medium = context->media[static_cast<size_t>(row.discType)];
+        ReaderCaps reader;
+        reader.requestFlags = kAskDriveMaximum;
+        medium->table->GetReaderCaps(medium, &reader);
+        WriterCaps writer;
+        writer.requestFlags = kAskDriveMaximum;
+        medium->table->GetWriterCaps(medium, &writer);
+        EXPECT_EQ(writer.requestFlags, kAskDriveMaximum);
+        EXPECT_DOUBLE_EQ(writer.maxWriteSpeedX, row.writeMaximum) << row.discType;
+        EXPECT_EQ(SpeedRowIndex(writer.maxSpeedRow), SpeedRowIndex(FindSpeedRow(row.writeMaximum)));
+        // The CD reader takes the page's maximum before it asks.
+        if (row.discType != 1) {
+            EXPECT_DOUBLE_EQ(reader.driveMaxReadSpeed, row.readMaximum) << row.discType;
+        }
+    }
+}
+
+// The CD-RW member of the catalogue: no track-at-once, quick erase unless
+// "Caps_QuickErase" says otherwise.
+TEST(CdRwWriterCapsTest, NoTrackAtOnceAndQuickErase) {
+    OpenedDriveFixture drive;
+    drive.insert(simdrive::Profile::CdRw);
+    DriveContext* context = drive.open("MMC-DVD-+RW");
+    ASSERT_NE(context, nullptr);
+    MediumContext* medium = context->media[2];
+    WriterCaps caps;
+    ASSERT_TRUE(GetCdRwWriterCaps(medium, &caps));
+    EXPECT_EQ(caps.tao, 0);
+    EXPECT_EQ(caps.taoMultisession, 1);
+    EXPECT_EQ(caps.quickErase, 1);
+    SetConfigNumber(medium->config, "Caps_QuickErase", 0);
+    SetConfigNumber(medium->config, "Caps_WriteTAO", 1);
+    ASSERT_TRUE(GetCdRwWriterCaps(medium, &caps));
+    EXPECT_EQ(caps.tao, 0);
+    EXPECT_EQ(caps.quickErase, 0);
+}
+
+TEST(DriveMaximumTest, WithoutADiscTheSourceIsCdRom) {
+    ScriptedReplies drive;
+    DriveContext* context = drive.open();
+    EXPECT_EQ(GetInsertedDiscType(context), -1);
+    EXPECT_DOUBLE_EQ(MaxSpeedFactorFor(context, 1), 1);
+}
 
 }  // namespace
 }  // namespace drive_commands::test

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "drive_commands/recorder_library/cdSectorEncoder.h"
 #include "simdrive/Medium.h"
@@ -62,7 +64,33 @@ struct MixedModeDisc {
         return medium;
     }
 
+    // The medium's own bytes, read from its files: user data, or bytes
+    // [from, from + size) of each raw sector.
+    static std::vector<uint8_t> userBytes(const std::string& folder, int64_t lba, int64_t count) {
+        return fileBytes(folder + "/" + simdrive::Medium::kUserDataFile, lba * 2048, static_cast<size_t>(count) * 2048);
+    }
+    static std::vector<uint8_t> rawBytes(const std::string& folder, int64_t lba, int64_t count, size_t from,
+                                         size_t size) {
+        std::vector<uint8_t> bytes;
+        constexpr auto kRecord = static_cast<int64_t>(simdrive::Medium::kRawRecordSize);
+        for (int64_t i = 0; i < count; ++i) {
+            const std::vector<uint8_t> record =
+                fileBytes(folder + "/" + simdrive::Medium::kRawFile, (lba + i + 150) * kRecord, kRecord);
+            bytes.insert(bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(from),
+                         record.begin() + static_cast<std::ptrdiff_t>(from + size));
+        }
+        return bytes;
+    }
+
 private:
+    static std::vector<uint8_t> fileBytes(const std::string& path, int64_t offset, size_t size) {
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(offset);
+        std::vector<uint8_t> bytes(size);
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<size_t>(file.gcount()));
+        return bytes;
+    }
     static simdrive::Track track(int number, int64_t start, int64_t size, bool audio, bool raw, int dataMode) {
         simdrive::Track t;
         t.number = number;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "driverTestSupport.h"
@@ -20,15 +19,6 @@ namespace drive_commands::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes fileBytes(const std::string& path, int64_t offset, size_t size) {
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(offset);
-    Bytes bytes(size);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
-}
 
 // What ReadBlocks hands out, transfer after transfer.
 class BlockReader {
@@ -77,21 +67,9 @@ protected:
     }
     void SetUp() override { openWith(true); }
     MediumContext* cd() { return m_context->media[0]; }
-    Bytes userBytes(int64_t lba, int64_t count) {
-        return fileBytes(m_drive.root("mixed") + "/" + simdrive::Medium::kUserDataFile, lba * 2048,
-                         static_cast<size_t>(count) * 2048);
-    }
-    // Bytes [from, from + size) of each raw sector.
+    Bytes userBytes(int64_t lba, int64_t count) { return MixedModeDisc::userBytes(m_drive.root("mixed"), lba, count); }
     Bytes rawBytes(int64_t lba, int64_t count, size_t from, size_t size) {
-        Bytes bytes;
-        for (int64_t i = 0; i < count; ++i) {
-            const Bytes record = fileBytes(m_drive.root("mixed") + "/" + simdrive::Medium::kRawFile,
-                                           (lba + i + 150) * static_cast<int64_t>(simdrive::Medium::kRawRecordSize),
-                                           simdrive::Medium::kRawRecordSize);
-            bytes.insert(bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(from),
-                         record.begin() + static_cast<std::ptrdiff_t>(from + size));
-        }
-        return bytes;
+        return MixedModeDisc::rawBytes(m_drive.root("mixed"), lba, count, from, size);
     }
     std::vector<simdrive::TraceEntry> commands(uint8_t opcode) {
         std::vector<simdrive::TraceEntry> sent;

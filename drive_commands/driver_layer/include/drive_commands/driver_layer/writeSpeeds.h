@@ -24,6 +24,10 @@ struct MediumContext;
 // steps; the first rate that snaps to 0 ends the list. At most count
 // descriptors, and only whole ones of the reply.
 std::vector<int32_t> WriteSpeedsFromPerformance(int32_t discType, const uint8_t* reply, size_t size, int32_t count);
+// The speeds (kB/s) of the 4-byte write speed descriptors of mode page 2Ah
+// from byte 32: as many as bytes 30-31 say, the page length allows and the
+// reply holds.
+std::vector<uint16_t> CapabilitiesPageWriteSpeeds(const uint8_t* page, size_t size);
 // Rates of the 4-byte write speed descriptors of mode page 2Ah (from byte
 // 32; as many as bytes 30-31 say, the page length allows and the reply
 // holds), snapped; a rate that snaps to 0 is left out.
