@@ -4,7 +4,7 @@
 #include <new>
 
 #include "CWriteSpeedDescriptor.h"
-#include "drive_commands/driver_layer/CEnumInterfaceCollHolder.h"
+#include "disc_filesystems/engine/CEnumInterfaceColl.h"
 #include "drive_commands/driver_layer/speedArithmetic.h"
 #include "drive_commands/recorder_library/byteOrder.h"
 
@@ -72,7 +72,7 @@ vlmx::IEnum* MakeWriteSpeedEnum(int32_t discType, std::vector<int32_t> rates, bo
         if (descriptor)
             descriptors.push_back(descriptor);
     }
-    auto* holder = new (std::nothrow) CEnumInterfaceCollHolder<vlmx::IWriteSpeedDescriptor>(descriptors, nullptr);
+    auto* holder = new (std::nothrow) vlmx::CEnumInterfaceCollHolder<vlmx::IWriteSpeedDescriptor>(descriptors);
     for (vlmx::IWriteSpeedDescriptor* descriptor : descriptors)
         descriptor->Release();
     return holder;
