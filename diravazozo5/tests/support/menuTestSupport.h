@@ -72,18 +72,26 @@ inline std::string filledSvg(int width, int height, const std::string& fill) {
            std::to_string(height) + "\" fill=\"" + fill + "\"/></svg>";
 }
 
-// A PNG of one colour with a square of another in the middle, written by
-// cairo (an independent writer).
+// A PNG of one colour with a square of the opposite colour in the middle
+// (or a one-pixel frame of a darker shade), written by cairo (an
+// independent writer).
 inline std::string writePng(const TemporaryFolder& folder, const std::string& name, int width, int height,
-                            double red, double green, double blue) {
+                            double red, double green, double blue, bool framed = false) {
     const std::string path = folder.pathOf(name);
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(image);
     cairo_set_source_rgb(cr, red, green, blue);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1 - red, 1 - green, 1 - blue);
-    cairo_rectangle(cr, width / 4, height / 4, width / 2, height / 2);
-    cairo_fill(cr);
+    if (framed) {
+        cairo_set_source_rgb(cr, red * 0.6, green * 0.6, blue * 0.6);
+        cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    } else {
+        cairo_set_source_rgb(cr, 1 - red, 1 - green, 1 - blue);
+        cairo_rectangle(cr, width / 4, height / 4, width / 2, height / 2);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_write_to_png(image, path.c_str());
     cairo_surface_destroy(image);

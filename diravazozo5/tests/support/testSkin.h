@@ -56,8 +56,8 @@ struct TestSkin {
             "<path d=\"M0 0 L10 5 L0 10 Z\" fill=\"#404040\"/></svg>";
         arrow = createAutoScalingImageSet(text(folder.write("arrow.svg", triangle)), none, none, none, none);
         background = createFixedSizeImagesFromPaths(
-            text(writePng(folder, "back.png", 16, 16, 0.9, 0.9, 0.8)),
-            text(writePng(folder, "backhover.png", 16, 16, 0.7, 0.8, 0.95)), none, none, none);
+            text(writePng(folder, "back.png", 16, 16, 0.95, 0.95, 0.85, true)),
+            text(writePng(folder, "backhover.png", 16, 16, 0.75, 0.85, 1.0, true)), none, none, none);
         background->setMargins(4, 4, 4, 4);
         separator = createFixedSizeImagesFromPaths(text(writePng(folder, "separator.png", 8, 6, 0.3, 0.6, 0.3)),
                                                    none, none, none, none);
