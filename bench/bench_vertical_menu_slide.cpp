@@ -1,9 +1,10 @@
 // One frame of the vertical menu's panel slide, rendered into a 1920 x 1080
 // DIB: the panel's timer asks for a frame every 20 ms, so a frame must take
-// well below that. The panel fills the frame (entries with icons and text
-// over a nine-sliced background, a master picture behind it) and is painted
-// halfway through its slide, the frame with the most blending. No standard
-// tool draws this menu, so there is no peer to compare with.
+// well below that. The panel (entries with icons and text over a nine-sliced
+// background, a master picture behind it) is painted halfway through its
+// slide, the frame with the most blending; the argument is the panel's
+// width: a usual panel of 400 pixels and one that fills the whole frame. No
+// standard tool draws this menu, so there is no peer to compare with.
 
 #include <benchmark/benchmark.h>
 
@@ -68,10 +69,11 @@ void BM_VerticalPanelSlideFrame(benchmark::State& state) {
                                                     nullptr, nullptr, nullptr, 1, u"");
     peru::P<ISubMenu> panel = main->getSubMenu();
     panel->setBackground(background.get());
-    for (int i = 0; panel->measureHeight(WIDTH, nullptr) < HEIGHT - 40; ++i)
+    const int panelWidth = int(state.range(0));
+    for (int i = 0; panel->measureHeight(panelWidth, nullptr) < HEIGHT - 40; ++i)
         panel->addItem(u"Compile a new data disc", u"Files and folders of any kind", u"", icon.get(), nullptr,
                        nullptr, 100 + i, u"");
-    panel->arrange(0, 0, 0, 0, WIDTH);
+    panel->arrange(0, 0, 0, 0, panelWidth);
     menu->setBounds(0, 0, 10, 40);
     menu->show();
     dynamic_cast<vmenu::CVerticalMainMenu*>(menu.get())
@@ -92,6 +94,6 @@ void BM_VerticalPanelSlideFrame(benchmark::State& state) {
     DestroyWindow(frame);
     win32core::setTickSource(nullptr);
 }
-BENCHMARK(BM_VerticalPanelSlideFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalPanelSlideFrame)->Arg(400)->Arg(WIDTH)->Unit(benchmark::kMillisecond);
 
 }  // namespace
