@@ -95,26 +95,39 @@ SourcePixels sourceOf(IImage* image) {
 }
 
 
-// Blends source pixels (straight alpha) over opaque or translucent canvas
-// pixels: each channel becomes (source x a + canvas x (255 - a)) / 255.
-inline uint32_t blendPixel(uint32_t under, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-    if (alpha == 255) return 0xFF000000u | (red << 16) | (green << 8) | blue;
-    const uint32_t keep = 255 - alpha;
-    auto mix = [alpha, keep](uint32_t over, uint32_t below) { return (over * alpha + below * keep + 127) / 255; };
-    return ((alpha + ((under >> 24) * keep + 127) / 255) << 24) | (mix(red, (under >> 16) & 0xFF) << 16) |
-           (mix(green, (under >> 8) & 0xFF) << 8) | mix(blue, under & 0xFF);
+inline uint32_t divide255(uint32_t value) { return (value + 127) / 255; }
+
+// Blends one source pixel (straight alpha) over a canvas pixel with the
+// arithmetic of the layer's AlphaBlend on premultiplied pixels, so that a
+// picture looks the same drawn either way: the source premultiplied, scaled
+// by the opacity, then over the canvas in all four channels.
+inline uint32_t blendPixel(uint32_t under, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, bool opaque,
+                           uint32_t opacity) {
+    uint32_t channels[4] = {blue, green, red, 255};
+    if (!opaque) {
+        for (int c = 0; c < 3; ++c) channels[c] = divide255(channels[c] * alpha);
+        channels[3] = alpha;
+    }
+    if (opacity != 255) {
+        for (uint32_t& channel : channels) channel = divide255(channel * opacity);
+    }
+    const uint32_t keep = 255 - channels[3];
+    uint32_t result = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t value = channels[c] + divide255(((under >> (8 * c)) & 0xFF) * keep);
+        result |= (value > 255 ? 255 : value) << (8 * c);
+    }
+    return result;
 }
 
-// columns null: the source row's pixels one to one from its first column.
 template <int RED, int GREEN, int BLUE, int ALPHA>
 void blendRow(uint32_t* row, const uint8_t* sourceRow, const int* columns, int left, int right, bool opaque,
               uint32_t opacity) {
     const auto* from = reinterpret_cast<const uint32_t*>(sourceRow);
     for (int x = left; x < right; ++x) {
         const uint32_t value = columns ? from[columns[x - left]] : from[x - left];
-        const uint32_t alpha = opaque ? opacity : (((value >> ALPHA) & 0xFF) * opacity + 127) / 255;
-        if (alpha == 0) continue;
-        row[x] = blendPixel(row[x], (value >> RED) & 0xFF, (value >> GREEN) & 0xFF, (value >> BLUE) & 0xFF, alpha);
+        row[x] = blendPixel(row[x], (value >> RED) & 0xFF, (value >> GREEN) & 0xFF, (value >> BLUE) & 0xFF,
+                            (value >> ALPHA) & 0xFF, opaque, opacity);
     }
 }
 
@@ -123,11 +136,15 @@ void blendRowAnyLayout(uint32_t* row, const uint8_t* sourceRow, const int* colum
     const auto* from = reinterpret_cast<const uint32_t*>(sourceRow);
     for (int x = left; x < right; ++x) {
         const uint32_t value = from[columns[x - left]];
-        const uint32_t alpha = pixels.opaque ? opacity : (((value >> pixels.alpha) & 0xFF) * opacity + 127) / 255;
-        if (alpha == 0) continue;
         row[x] = blendPixel(row[x], (value >> pixels.red) & 0xFF, (value >> pixels.green) & 0xFF,
-                            (value >> pixels.blue) & 0xFF, alpha);
+                            (value >> pixels.blue) & 0xFF, (value >> pixels.alpha) & 0xFF, pixels.opaque, opacity);
     }
+}
+
+// The source pixel under the centre of a target pixel, as the layer's
+// stretching blits take it.
+int sampleOf(int targetOffset, int sourceSize, int targetSize) {
+    return int((int64_t(targetOffset) * 2 + 1) * sourceSize / (int64_t(targetSize) * 2));
 }
 
 }  // namespace
@@ -159,14 +176,13 @@ bool CDIBDraw::drawImageScaled(const CRect& target, IImage* image, const CRect* 
     const SourcePixels pixels = sourceOf(image);
     std::vector<int> columns(size_t(right - left));
     for (int x = left; x < right; ++x)
-        columns[size_t(x - left)] =
-            source.x + int(int64_t(x - target.x - origin().x) * source.width / target.width);
+        columns[size_t(x - left)] = source.x + sampleOf(x - target.x - origin().x, source.width, target.width);
     auto* canvas = static_cast<uint8_t*>(m_image->getPixels());
     // Opaque pixels in the canvas's own layout are copied, not blended.
     const bool unscaled = source.width == target.width;
     const bool copies = pixels.opaque && opacity == 255 && pixels.red == 16 && pixels.green == 8 && pixels.blue == 0;
     for (int y = top; y < bottom; ++y) {
-        const int sourceY = source.y + int(int64_t(y - target.y - origin().y) * source.height / target.height);
+        const int sourceY = source.y + sampleOf(y - target.y - origin().y, source.height, target.height);
         const uint8_t* sourceRow = pixels.base + int64_t(sourceY) * pixels.stride;
         auto* row = reinterpret_cast<uint32_t*>(canvas + int64_t(y) * m_image->getStride());
         if (copies) {

@@ -3,7 +3,8 @@
 // drawn on through GDI and read as an RGBA image over the same pixels
 // (B, G, R, A bytes). It starts opaque black; what GDI draws is made opaque
 // again afterwards, since GDI leaves the alpha byte at 0. Images are blended
-// straight into the pixels (scaled by nearest neighbour), within the clip.
+// straight into the pixels within the clip, sampled and blended as the
+// layer's AlphaBlend does.
 
 #include "peru/gui/CSize.h"
 #include "peru/gui/IRGBAImage.h"
