@@ -124,6 +124,27 @@ template <int RED, int GREEN, int BLUE, int ALPHA>
 void blendRow(uint32_t* row, const uint8_t* sourceRow, const int* columns, int left, int right, bool opaque,
               uint32_t opacity) {
     const auto* from = reinterpret_cast<const uint32_t*>(sourceRow);
+    if (opaque) {
+        // The same arithmetic as blendPixel with a constant alpha, from
+        // tables: each channel is over[source] + under[canvas], at most 255.
+        uint16_t over[256], under[256];
+        const uint32_t keep = 255 - divide255(255 * opacity);
+        for (uint32_t value = 0; value < 256; ++value) {
+            over[value] = uint16_t(divide255(value * opacity));
+            under[value] = uint16_t(divide255(value * keep));
+        }
+        auto channel = [&](uint32_t source, uint32_t canvas) {
+            const uint32_t value = over[source & 0xFF] + under[canvas & 0xFF];
+            return value > 255 ? 255u : value;
+        };
+        for (int x = left; x < right; ++x) {
+            const uint32_t value = columns ? from[columns[x - left]] : from[x - left];
+            const uint32_t canvas = row[x];
+            row[x] = channel(value >> BLUE, canvas) | (channel(value >> GREEN, canvas >> 8) << 8) |
+                     (channel(value >> RED, canvas >> 16) << 16) | (channel(255, canvas >> 24) << 24);
+        }
+        return;
+    }
     for (int x = left; x < right; ++x) {
         const uint32_t value = columns ? from[columns[x - left]] : from[x - left];
         row[x] = blendPixel(row[x], (value >> RED) & 0xFF, (value >> GREEN) & 0xFF, (value >> BLUE) & 0xFF,
