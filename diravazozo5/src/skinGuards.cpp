@@ -7,7 +7,6 @@
 #include <string>
 
 #include "peru/ILogManager.h"
-#include "peru/ISystemInformation.h"
 
 namespace diravazozo5 {
 
@@ -25,6 +24,8 @@ int maximumPictureWidth() { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
 
 int maximumPictureHeight() { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
 
-int systemDpi() { return peru::getGlobalObject<peru::ISystemInformation>()->getPrimaryMonitorDpi(); }
+// The window layer's screen model, which the display back end fills and
+// tests set; the framework's headless display source keeps 96.
+int systemDpi() { return int(GetDpiForSystem()); }
 
 }  // namespace diravazozo5

@@ -66,3 +66,21 @@ TEST(ImageSet, AnUnreadableFileGivesNoPictureInsteadOfAnError) {
                                                             peru::String(""), peru::String(""), peru::String(""));
     EXPECT_FALSE(set->getImage(10, 10, false, false, false, false));
 }
+
+TEST(ImageSet, RasterPicturesScaleWithTheScreensDotsPerInch) {
+    win32core::setScreenModel({{{0, 0, 1024, 768}, {0, 0, 1024, 768}, 144}});
+    menutest::TemporaryFolder folder;
+    const peru::String path = menutest::text(menutest::writePng(folder, "i.png", 16, 16, 1, 0, 0));
+    const peru::String none("");
+    peru::P<IMainMenuImage> both = createDpiAwareImages(path, none, none, none, none, none, 16, 16, false, false);
+    peru::P<IMainMenuImage> keepHeight = createDpiAwareImages(path, none, none, none, none, none, 16, 16, false, true);
+    win32core::setScreenModel({{{0, 0, 1024, 768}, {0, 0, 1024, 768}, 96}});
+    EXPECT_EQ(both->getWidth(), 24);
+    EXPECT_EQ(both->getHeight(), 24);
+    EXPECT_EQ(keepHeight->getWidth(), 24);
+    EXPECT_EQ(keepHeight->getHeight(), 16);
+    peru::P<peru::gui::IImage> picture = keepHeight->getImage(-1, -1, false, false, false, false);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getSize().width, 24);
+    EXPECT_EQ(picture->getSize().height, 16);
+}
