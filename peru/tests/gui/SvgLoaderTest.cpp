@@ -134,6 +134,35 @@ TEST(SvgLoaderTest, DrawsShrunkSoTheEdgePixelsStayFree) {
     EXPECT_LT(bottom, 30);
 }
 
+// With "box" the picture has the wanted size; the document is fitted at its
+// top left and shrunk by min(W / (W + 1), H / (H + 1)) of the box: 40 x 40
+// gives 0.4 x 40/41, so the rectangle covers 39.02 x 19.5 pixels.
+TEST(SvgLoaderTest, ABoxKeepsTheWantedSizeWithTheDocumentAtTheTopLeft) {
+    P<CValueList> options = createObject<CValueList>(__FILE__, __LINE__, true);
+    options->setInt(String("width"), 40);
+    options->setInt(String("height"), 40);
+    options->setInt(String("box"), 1);
+    P<IImage> image = load(RED_100_BY_50, options.get());
+    ASSERT_EQ(CSize(40, 40), image->getSize());
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), pixelAt(image, 38, 18));
+    EXPECT_GT(pixelAt(image, 39, 5)[3], 0);
+    EXPECT_LT(pixelAt(image, 39, 5)[3], 20);
+    EXPECT_GT(pixelAt(image, 5, 19)[3], 100);
+    EXPECT_EQ(0, pixelAt(image, 5, 20)[3]);
+    EXPECT_EQ(0, pixelAt(image, 5, 39)[3]);
+}
+
+TEST(SvgLoaderTest, TextAlreadyReadIsMeasuredAndRenderedTheSameWay) {
+    P<CSvgLoader> loader = createObject<CSvgLoader>(__FILE__, __LINE__);
+    double width = 0, height = 0;
+    loader->measureDocument(String(RED_100_BY_50), width, height);
+    EXPECT_EQ(100.0, width);
+    EXPECT_EQ(50.0, height);
+    EXPECT_EQ(CSize(100, 50), loader->renderDocument(String(RED_100_BY_50), nullptr)->getSize());
+    EXPECT_THROW(loader->measureDocument(String("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), width, height),
+                 CError);
+}
+
 TEST(SvgLoaderTest, DeliversStraightNotPremultipliedColours) {
     P<IImage> image = load(
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
