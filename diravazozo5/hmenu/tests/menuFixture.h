@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -17,12 +15,10 @@
 
 #include "diravazozo5/CFixedSizeImages.h"
 #include "diravazozo5/hmenu/CHorizontalMainMenu.h"
+#include "menuTestSupport.h"
 #include "peru/CObject.h"
 
 namespace diravazozo5::hmenu::test {
-
-inline ULONGLONG g_now = 1000000;
-inline ULONGLONG steppedTicks() { return g_now; }
 
 class RecordingController : public peru::CObject, public virtual IExternalMenuController {
 public:
@@ -60,12 +56,7 @@ protected:
     static constexpr int FIRST_ID = 101;
 
     void SetUp() override {
-        char pattern[] = "/tmp/hmenu-hive-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        hives = pattern;
-        ::setenv("PERU_REGISTRY_DIR", hives.c_str(), 1);
-        g_now = 1000000;
-        win32core::setTickSource(&steppedTicks);
+        ::setenv("PERU_REGISTRY_DIR", hives.pathOf("hives").c_str(), 1);
         win32core::resetInputState();
         parent = CreateWindowExW(0, parentClass(), u"", WS_POPUP | WS_VISIBLE, 0, 0, PARENT_WIDTH, PARENT_HEIGHT,
                                  nullptr, nullptr, nullptr, nullptr);
@@ -77,9 +68,7 @@ protected:
         menu = nullptr;
         pump();
         if (parent) DestroyWindow(parent);
-        win32core::setTickSource(nullptr);
         ::unsetenv("PERU_REGISTRY_DIR");
-        std::filesystem::remove_all(hives);
     }
 
     void makeMenu(int favouritesKind = 0, int categories = CATEGORIES) {
@@ -99,16 +88,9 @@ protected:
         pump();
     }
 
-    static void pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    static void advance(ULONGLONG milliseconds) {
-        g_now += milliseconds;
-        win32core::wakeAllThreads();
+    static void pump() { menutest::pumpMessages(); }
+    void advance(ULONGLONG milliseconds) {
+        clock.advance(milliseconds);
         pump();
     }
 
@@ -129,7 +111,8 @@ protected:
     }
     int currentId() const { return menu->getCurrentItem() ? menu->getCurrentItem()->getId() : 0; }
 
-    std::string hives;
+    menutest::TemporaryFolder hives;
+    menutest::FakeClock clock;
     HWND parent = nullptr;
     peru::P<RecordingController> controller;
     peru::P<CHorizontalMainMenu> menu;
