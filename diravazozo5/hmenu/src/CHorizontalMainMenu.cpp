@@ -218,8 +218,11 @@ bool CHorizontalMainMenu::descriptionShown() { return getInt(INT_DESCRIPTION_SHO
 
 void CHorizontalMainMenu::showDescription(IMenuItemBase* item, bool useCurrent) {
     if (!descriptionShown() || !m_description) return;
-    IMenuItemBase* shown = useCurrent || !item ? static_cast<IMenuItemBase*>(m_currentItem.get()) : item;
-    m_description->showItem(shown);
+    if (useCurrent || !item) {
+        m_description->showItem(m_currentItem.get());
+        return;
+    }
+    m_description->showItem(item);
 }
 
 void CHorizontalMainMenu::favouritesChanged(IMenuItemBase* item) {
@@ -557,7 +560,13 @@ void CHorizontalMainMenu::restoreLastOpenMenu() {
 int CHorizontalMainMenu::readLastOpenMenu() {
     try {
         peru::P<peru::IValueStore> store = openRegistryStore(getString(TEXT_SETTINGS_KEY), "", 1);
-        const int64_t value = store->getInt64(peru::String(LAST_OPEN_MENU), -1);
+        const peru::String name(LAST_OPEN_MENU);
+        bool found = false;
+        int64_t value = store->getInt64(name, -1, &found);
+        // The value is written as a 32-bit integer; a value of another type
+        // cannot be read as a number.
+        if (!found) value = store->getInt(name, -1, &found);
+        if (!found && store->hasValue(name)) return -1;
         if (value < 0) return 0;
         return static_cast<int>(static_cast<uint32_t>(value));
     } catch (const peru::CException&) {
@@ -617,7 +626,11 @@ void CHorizontalMainMenu::onMouseHover(int x, int y) {
     bool atEdge = false;
     CMainMenuItem* hit = hitTest(x, y, &atEdge);
     if (!hit) return;
-    showDescription(atEdge ? nullptr : hit, false);
+    if (atEdge) {
+        showDescription(nullptr, false);
+        return;
+    }
+    showDescription(hit, false);
 }
 
 void CHorizontalMainMenu::onLButtonUp(int x, int y) { selectItem(hitTest(x, y, nullptr), x); }

@@ -98,7 +98,7 @@ TEST_F(ElementPixels, ASubMenuEntryWithItsFavouriteToggle) {
     peru::P<CSubMenuItem> entry(new CSubMenuItem(menu, peru::String("Copy a disc"), peru::String(""),
                                                  svgSet("icon", "#c03030"),
                                                  svgSet("toggle", "#a0a0a0", "#ff00ff", "#ffd700"),
-                                                 pngSet("entrybg", 0.9, 0.9, 1.0), 0, 500, peru::String("")),
+                                                 pngSet("entrybg", 0.6, 0.6, 0.7), 0, 500, peru::String("")),
                                 peru::adoptRef);
     entry->setRect(0, 0, 300, 60);
     const std::vector<TextArea> text = {{50, 0, 220, 60}};

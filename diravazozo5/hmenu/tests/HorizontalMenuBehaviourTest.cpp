@@ -27,15 +27,17 @@ protected:
         return -1;
     }
     void finishRotation() { advance(menu->getRotationDuration() + 20); }
+    // The wheel goes to the window with the keyboard focus.
     void wheel(int notches) {
-        win32core::injectMouseWheel(onScreen(menu->getHandle(), centreOf(0), 60), notches);
+        SetFocus(menu->getHandle());
+        win32core::injectMouseWheel(onScreen(menu->getHandle(), centreOf(0), 60), notches * WHEEL_DELTA);
         pump();
     }
     std::string storedLastOpen() {
         try {
             peru::P<peru::IValueStore> store = openRegistryStore(menu->getString(0), "", 1);
             bool found = false;
-            const int64_t value = store->getInt64(peru::String("lastopenmenu"), -1, &found);
+            const int32_t value = store->getInt(peru::String("lastopenmenu"), -1, &found);
             return found ? std::to_string(value) : "none";
         } catch (...) {
             return "none";

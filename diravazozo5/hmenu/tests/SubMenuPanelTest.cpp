@@ -14,7 +14,7 @@ namespace {
 class SubMenuPanel : public MenuFixture {
 protected:
     CSubMenu* panelOf(int entryIndex) { return menu->getEntries()[entryIndex].tile->getPanel(); }
-    // Ten entries whose rows are 30 high (an icon of 26 and margins of 2 and 2).
+    // Entries whose rows are 30 high (an icon 28 high and a top margin of 2).
     CSubMenu* fillPanel(int entryIndex, int count) {
         CSubMenu* panel = panelOf(entryIndex);
         for (int i = 0; i < count; ++i) {

@@ -74,7 +74,7 @@ protected:
     void makeMenu(int favouritesKind = 0, int categories = CATEGORIES) {
         menu = peru::P<CHorizontalMainMenu>(
             new CHorizontalMainMenu(1, controller, nullptr, nullptr, parent, 0, 0, 0, 1000), peru::adoptRef);
-        menu->setSize(2, Size{26, 26});
+        menu->setSize(2, Size{26, 28});
         menu->setSize(6, Size{16, 16});
         menu->setNavigationImages(0, nullptr, emptyImages());
         menu->setNavigationImages(1, nullptr, emptyImages());
