@@ -2,6 +2,8 @@
 // A drawing target of the platform's drawing layer. The GUI core relies on
 // the text, clipping, origin and image operations below.
 
+#include <cstdint>
+
 #include "peru/IBase.h"
 #include "peru/P.h"
 #include "peru/String.h"
@@ -39,6 +41,15 @@ public:
                            bool flag) = 0;
     virtual bool drawImageScaled(const CRect& target, IImage* image, const CRect* part,
                                  bool flag) = 0;
+    // Colour and opacity of what is drawn later, for the targets that paint
+    // in colour (device-context drawings); others keep the defaults and fill
+    // nothing. color: red in bits 0-7, green 8-15, blue 16-23.
+    virtual void setColor(uint32_t color) { (void)color; }
+    // 0.0 to 1.0, applied to everything drawn later.
+    virtual void setOpacity(double opacity) { (void)opacity; }
+    virtual double getOpacity() { return 1.0; }
+    // Fills the rectangle with the current colour.
+    virtual void fillRect(const CRect& rect) { (void)rect; }
 };
 
 }  // namespace peru::gui

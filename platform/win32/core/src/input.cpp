@@ -28,6 +28,9 @@ using win32core::WindowTable;
 namespace {
 
 constexpr UINT DOUBLE_CLICK_TIME = 500;
+constexpr DWORD DEFAULT_HOVER_TIME = 400;
+// Half the side of the hover rectangle (Windows' default is 4 x 4 pixels).
+constexpr int HOVER_SLACK = 2;
 constexpr uintptr_t SYSTEM_CURSOR_BASE = 0x3F000000;
 
 struct ThreadInput {
@@ -51,6 +54,12 @@ struct InputState {
     POINT cursorPosition{0, 0};            // guarded by lock
     HCURSOR cursor = nullptr;              // guarded by lock
     LastClick lastClick;                   // guarded by lock
+    HWND leaveTracked = nullptr;           // guarded by lock
+    HWND hoverTracked = nullptr;           // guarded by lock
+    DWORD hoverTime = 0;                   // guarded by lock
+    POINT hoverPoint{0, 0};                // guarded by lock
+    DWORD hoverSince = 0;                  // guarded by lock
+    UINT_PTR hoverTimer = 0;               // guarded by lock; a timer of the hover window's thread
 };
 
 InputState& state() {
@@ -160,6 +169,57 @@ void sendOrCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The mouse is over target (null: over no window): a window tracked for
+// leaving gets WM_MOUSELEAVE when that is another window; a move further
+// than the hover rectangle restarts the hover wait.
+void trackMouseAt(HWND target, POINT screen, UINT message) {
+    InputState& input = state();
+    HWND left = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(input.lock);
+        if (input.leaveTracked && input.leaveTracked != target) {
+            left = validOrNull(input.leaveTracked);
+            if (input.hoverTracked == input.leaveTracked) input.hoverTracked = nullptr;
+            input.leaveTracked = nullptr;
+        }
+        if (message == WM_MOUSEMOVE && input.hoverTracked == target &&
+            (std::abs(screen.x - input.hoverPoint.x) > HOVER_SLACK ||
+             std::abs(screen.y - input.hoverPoint.y) > HOVER_SLACK)) {
+            input.hoverPoint = screen;
+            input.hoverSince = GetTickCount();
+        }
+    }
+    if (left) PostMessageW(left, WM_MOUSELEAVE, 0, 0);
+}
+
+void hoverTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
+    InputState& input = state();
+    HWND hovered = nullptr;
+    POINT point{0, 0};
+    WPARAM flags = 0;
+    {
+        std::lock_guard<std::mutex> guard(input.lock);
+        if (timerId != input.hoverTimer) {
+            KillTimer(nullptr, timerId);
+            return;
+        }
+        const DWORD waited = GetTickCount() - input.hoverSince;
+        if (validOrNull(input.hoverTracked) && waited < input.hoverTime) {
+            SetTimer(nullptr, timerId, input.hoverTime - waited, hoverTimerProc);
+            return;
+        }
+        KillTimer(nullptr, timerId);
+        input.hoverTimer = 0;
+        hovered = validOrNull(input.hoverTracked);
+        input.hoverTracked = nullptr;
+        point = input.cursorPosition;
+        flags = mouseKeyFlags(input.keys);
+    }
+    if (!hovered || WindowFromPoint(point) != hovered) return;
+    ScreenToClient(hovered, &point);
+    PostMessageW(hovered, WM_MOUSEHOVER, flags, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+}
+
 void deliverMouse(POINT screen, UINT message, WPARAM keyFlagsOverride, bool useOverride, bool forDoubleClick) {
     InputState& input = state();
     HWND target = nullptr;
@@ -171,6 +231,7 @@ void deliverMouse(POINT screen, UINT message, WPARAM keyFlagsOverride, bool useO
         flags = useOverride ? keyFlagsOverride : mouseKeyFlags(input.keys);
     }
     if (!target) target = WindowFromPoint(screen);
+    trackMouseAt(target, screen, message);
     if (!target) return;
     // A disabled window, or one under a disabled parent (the owner of a
     // modal dialog's children), gets no mouse input.
@@ -362,6 +423,8 @@ void resetInputState() {
     std::lock_guard<std::mutex> guard(input.lock);
     input.keys.fill(0);
     input.lastClick = LastClick{};
+    input.leaveTracked = nullptr;
+    input.hoverTracked = nullptr;
     t_keys.fill(0);
 }
 
@@ -588,6 +651,56 @@ BOOL GetCursorPos(LPPOINT point) {
     InputState& input = state();
     std::lock_guard<std::mutex> guard(input.lock);
     *point = input.cursorPosition;
+    return TRUE;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
+    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    InputState& input = state();
+    if (track->dwFlags & TME_QUERY) {
+        std::lock_guard<std::mutex> guard(input.lock);
+        const HWND tracked = validOrNull(input.leaveTracked) ? input.leaveTracked : validOrNull(input.hoverTracked);
+        track->dwFlags = (input.leaveTracked ? TME_LEAVE : 0) | (input.hoverTracked ? TME_HOVER : 0);
+        track->hwndTrack = tracked;
+        track->dwHoverTime = input.hoverTime;
+        return TRUE;
+    }
+    if (!IsWindow(track->hwndTrack)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const HWND window = track->hwndTrack;
+    if (track->dwFlags & TME_CANCEL) {
+        std::lock_guard<std::mutex> guard(input.lock);
+        if ((track->dwFlags & TME_LEAVE) && input.leaveTracked == window) input.leaveTracked = nullptr;
+        if ((track->dwFlags & TME_HOVER) && input.hoverTracked == window) input.hoverTracked = nullptr;
+        return TRUE;
+    }
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    const bool over = WindowFromPoint(cursor) == window;
+    bool leaveNow = false;
+    {
+        std::lock_guard<std::mutex> guard(input.lock);
+        if (track->dwFlags & TME_LEAVE) {
+            if (over) {
+                input.leaveTracked = window;
+            } else {
+                leaveNow = true;
+            }
+        }
+        if ((track->dwFlags & TME_HOVER) && over) {
+            input.hoverTracked = window;
+            input.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? DEFAULT_HOVER_TIME : track->dwHoverTime;
+            input.hoverPoint = cursor;
+            input.hoverSince = GetTickCount();
+            input.hoverTimer = SetTimer(nullptr, input.hoverTimer, input.hoverTime, hoverTimerProc);
+        }
+    }
+    if (leaveNow) PostMessageW(window, WM_MOUSELEAVE, 0, 0);
     return TRUE;
 }
 

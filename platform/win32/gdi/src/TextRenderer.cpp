@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -331,6 +332,33 @@ void TextRenderer::draw(const Surface& surface, const Clip& clip, const LOGFONTW
     }
     cairo_surface_destroy(mask);
     g_object_unref(layout);
+}
+
+} // namespace win32gdi
+
+namespace win32gdi {
+
+std::vector<std::string> TextRenderer::families(const std::string& name) {
+    std::lock_guard<std::mutex> guard(g_textLock);
+    engine();
+    FcPattern* pattern = FcPatternCreate();
+    if (!name.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    std::vector<std::string> found;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            const std::string text(reinterpret_cast<const char*>(family));
+            if (!name.empty() && FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) != 0)
+                continue;
+            if (std::find(found.begin(), found.end(), text) == found.end()) found.push_back(text);
+        }
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
 }
 
 } // namespace win32gdi

@@ -36,6 +36,9 @@ public:
     // offsets[size] the whole width.
     static std::vector<int> offsets(const LOGFONTW& font, std::u16string_view text);
     // Draws the text with its baseline at (x, baseline) in the colour.
+    // The installed family names (fontconfig's), each once; only those equal
+    // to name (ignoring case) when name is not empty.
+    static std::vector<std::string> families(const std::string& name);
     static void draw(const Surface& surface, const Clip& clip, const LOGFONTW& font, std::u16string_view text, int x,
                      int baseline, COLORREF colour);
 };

@@ -5,6 +5,7 @@
 #include <win32/winbase.h>
 #include <win32/wingdi.h>
 
+#include <string>
 #include <string_view>
 
 #include "DrawTarget.h"
@@ -131,4 +132,69 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
     metrics->tmPitchAndFamily = FF_SWISS | 0x07;
     metrics->tmCharSet = font.lfCharSet;
     return TRUE;
+}
+
+namespace {
+
+// UTF-8 family names from fontconfig as UTF-16, cut to fit a face field.
+void copyFaceName(const std::string& name, WCHAR* target, size_t capacity) {
+    size_t used = 0;
+    for (size_t i = 0; i < name.size() && used + 1 < capacity;) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        char32_t code = lead;
+        size_t length = 1;
+        if (lead >= 0xF0) {
+            code = lead & 0x07;
+            length = 4;
+        } else if (lead >= 0xE0) {
+            code = lead & 0x0F;
+            length = 3;
+        } else if (lead >= 0xC0) {
+            code = lead & 0x1F;
+            length = 2;
+        }
+        for (size_t k = 1; k < length && i + k < name.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        }
+        i += length;
+        if (code >= 0x10000) {
+            if (used + 2 >= capacity) break;
+            code -= 0x10000;
+            target[used++] = static_cast<WCHAR>(0xD800 + (code >> 10));
+            target[used++] = static_cast<WCHAR>(0xDC00 + (code & 0x3FF));
+            continue;
+        }
+        target[used++] = static_cast<WCHAR>(code);
+    }
+    target[used] = 0;
+}
+
+} // namespace
+
+int EnumFontFamiliesExW(HDC dc, LOGFONTW* font, FONTENUMPROCW callback, LPARAM data, DWORD) {
+    if (!font || !callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WCHAR face[LF_FACESIZE + 1] = {};
+    for (int i = 0; i < LF_FACESIZE && font->lfFaceName[i]; ++i) face[i] = font->lfFaceName[i];
+    int result = 1;
+    for (const std::string& family : TextRenderer::families(win32core::utf8Of(face))) {
+        ENUMLOGFONTEXW entry{};
+        entry.elfLogFont.lfWeight = FW_NORMAL;
+        entry.elfLogFont.lfCharSet = font->lfCharSet;
+        copyFaceName(family, entry.elfLogFont.lfFaceName, LF_FACESIZE);
+        copyFaceName(family, entry.elfFullName, 64);
+        copyFaceName("Regular", entry.elfStyle, LF_FACESIZE);
+        TEXTMETRICW metrics{};
+        HGDIOBJ previous = nullptr;
+        HFONT made = CreateFontIndirectW(&entry.elfLogFont);
+        if (dc && made) previous = SelectObject(dc, made);
+        if (dc) GetTextMetricsW(dc, &metrics);
+        if (previous) SelectObject(dc, previous);
+        if (made) DeleteObject(made);
+        result = callback(&entry.elfLogFont, &metrics, TRUETYPE_FONTTYPE, data);
+        if (result == 0) break;
+    }
+    return result;
 }

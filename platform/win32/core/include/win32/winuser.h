@@ -706,6 +706,23 @@ HWND GetCapture();
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetCursorPos(LPPOINT point);
+// Mouse tracking: WM_MOUSELEAVE is posted when the mouse moves onto another
+// window or off every window (at once when it is not over the window now);
+// WM_MOUSEHOVER (client coordinates) when it rested within the hover
+// rectangle for the hover time. Each request is used up by its message.
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // System cursors only (a null instance); other cursors come from resources.

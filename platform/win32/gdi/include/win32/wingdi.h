@@ -439,6 +439,22 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+// Font enumeration. The installed faces are fontconfig's; every face is
+// reported once per family name with its regular style (no per-charset
+// entries). lfFaceName empty lists every family; otherwise only families of
+// that name (case-insensitive). The callback's first argument is an
+// ENUMLOGFONTEXW, its second a TEXTMETRICW; the enumeration stops when it
+// returns 0, and the last value it returned is the result (1 when none ran).
+struct ENUMLOGFONTEXW {
+    LOGFONTW elfLogFont;
+    WCHAR elfFullName[64];
+    WCHAR elfStyle[LF_FACESIZE];
+    WCHAR elfScript[LF_FACESIZE];
+};
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM data);
+int EnumFontFamiliesExW(HDC dc, LOGFONTW* font, FONTENUMPROCW callback, LPARAM data, DWORD flags);
+
 
 // Regions and clipping.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

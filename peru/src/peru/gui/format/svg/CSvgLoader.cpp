@@ -143,17 +143,19 @@ P<IImage> render(const String& text, IValueList* options) {
 
     int wantWidth = truncated(w);
     int wantHeight = truncated(h);
+    bool box = false;
     if (options) {
         wantWidth = options->getInt(String("width"), wantWidth);
         wantHeight = options->getInt(String("height"), wantHeight);
+        box = options->getInt(String("box"), 0) != 0;
     }
     if (wantWidth < 1) wantWidth = truncated(w);
     if (wantHeight < 1) wantHeight = truncated(h);
     const double sx = double(wantWidth) / w;
     const double sy = double(wantHeight) / h;
     const double scale = sy < sx ? sy : sx;
-    const double exactWidth = std::floor(w * scale + 0.5);
-    const double exactHeight = std::floor(h * scale + 0.5);
+    const double exactWidth = box ? double(wantWidth) : std::floor(w * scale + 0.5);
+    const double exactHeight = box ? double(wantHeight) : std::floor(h * scale + 0.5);
     if (exactWidth < 1 || exactHeight < 1) throwNotParsable();
     if (exactWidth > double(MAX_SIDE) || exactHeight > double(MAX_SIDE) ||
         exactWidth * exactHeight * 4 > double(CRGBAImage::MAX_BUFFER_SIZE))
@@ -187,6 +189,18 @@ P<IImage> render(const String& text, IValueList* options) {
 }
 
 }  // namespace
+
+void CSvgLoader::measureDocument(const String& text, double& width, double& height) {
+    Handle handle = parse(text);
+    const Extent extent = extentOf(handle.get());
+    if (!(extent.width > 0) || !(extent.height > 0) || !std::isfinite(extent.width) ||
+        !std::isfinite(extent.height))
+        throwNotParsable();
+    width = extent.width;
+    height = extent.height;
+}
+
+P<IImage> CSvgLoader::renderDocument(const String& text, IValueList* options) { return render(text, options); }
 
 P<IImage> CSvgLoader::loadImage(IInStream* stream, IValueList* options, bool) {
     if (!stream) throw CInvalidArgError("CSvgLoader::loadImage", "stream");
