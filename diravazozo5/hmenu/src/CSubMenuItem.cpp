@@ -6,7 +6,7 @@
 
 #include "itemDrawing.h"
 #include "settingIndexes.h"
-#include "usageStatistics.h"
+#include "diravazozo5/statistics.h"
 
 namespace diravazozo5::hmenu {
 
@@ -118,7 +118,7 @@ int CSubMenuItem::measureHeight(int width, int* outWidth) {
 void CSubMenuItem::click(int x, int /*y*/) {
     if (!m_app) return;
     if (x < m_toggleLeft) {
-        if (!isEmpty(m_name)) addUsage(m_name);
+        if (!isEmpty(m_name)) stats_add(m_name, 1);
         m_app->executeCommand(m_id, m_disabled ? 2 : 0);
         return;
     }

@@ -4,7 +4,7 @@
 // favourite toggle, the navigation buttons and the description panel in the
 // middle of a cross-fade.
 
-#include "goldenPicture.h"
+#include "goldenImage.h"
 #include "menuFixture.h"
 
 #include "diravazozo5/CAutoScalingImageSet.h"
@@ -15,6 +15,16 @@
 
 namespace diravazozo5::hmenu::test {
 namespace {
+
+// Glyph edges that may differ between font renderers; the fonts are pinned,
+// so in practice none do.
+constexpr int TEXT_PIXELS = 40;
+
+void expectMatchesGolden(peru::gui::win32::CDIBDraw* draw, const std::string& name, int textPixels) {
+    menutest::expectMatchesGolden(draw->getImage(), std::string(DIRAVAZOZO5_GOLDEN_DIR) + "/hmenu/tests/golden/" +
+                                                        name + ".png",
+                                  textPixels);
+}
 
 class PaintableDescription : public CDescriptionControl {
 public:
@@ -77,7 +87,6 @@ TEST_F(ElementPixels, ATileInItsEdgeStatesAndHalfWayThroughARotation) {
     peru::P<peru::gui::IImage> barImage(bar->getImage().get());
     const peru::gui::CRect clip(0, 0, 140, 140);
     const peru::gui::CRect tileRect(10, 10, 119, 119);
-    const std::vector<TextArea> text = {{10 + 2 + 12, 10 + 2 + 87, 119 - 4 - 24, 119 - 4 - 99}};
     struct Case {
         int state;
         double t;
@@ -87,11 +96,11 @@ TEST_F(ElementPixels, ATileInItsEdgeStatesAndHalfWayThroughARotation) {
                          Case{5, 0.9, "tile_entering_left_edge"}, Case{11, 0.25, "tile_crossing_to_left_edge"}}) {
         peru::P<peru::gui::win32::CDIBDraw> draw = surface(140, 140);
         tile->paint(draw, barImage, clip, tileRect, c.t, c.state);
-        expectMatchesGolden(*draw->getImage(), c.name, text);
+        expectMatchesGolden(draw, c.name, TEXT_PIXELS);
     }
     peru::P<peru::gui::win32::CDIBDraw> outside = surface(140, 140);
     tile->paint(outside, barImage, clip, peru::gui::CRect(-120, 10, 119, 119), 0.0, 0);
-    expectMatchesGolden(*outside->getImage(), "tile_left_of_the_strip");
+    expectMatchesGolden(outside, "tile_left_of_the_strip", 0);
 }
 
 TEST_F(ElementPixels, ASubMenuEntryWithItsFavouriteToggle) {
@@ -101,7 +110,6 @@ TEST_F(ElementPixels, ASubMenuEntryWithItsFavouriteToggle) {
                                                  pngSet("entrybg", 0.6, 0.6, 0.7), 0, 500, peru::String("")),
                                 peru::adoptRef);
     entry->setRect(0, 0, 300, 60);
-    const std::vector<TextArea> text = {{50, 0, 220, 60}};
     struct Case {
         bool favourite;
         int hoverX;
@@ -114,7 +122,7 @@ TEST_F(ElementPixels, ASubMenuEntryWithItsFavouriteToggle) {
         if (c.hoverX >= 0) entry->updateHover(true, c.hoverX, 30);
         peru::P<peru::gui::win32::CDIBDraw> draw = surface(300, 60);
         entry->paint(draw);
-        expectMatchesGolden(*draw->getImage(), c.name, text);
+        expectMatchesGolden(draw, c.name, TEXT_PIXELS);
     }
 }
 
@@ -126,7 +134,7 @@ TEST_F(ElementPixels, NavigationButtonsEnabledAndDisabled) {
     for (const bool enabled : {true, false}) {
         peru::P<peru::gui::win32::CDIBDraw> draw = surface(200, 24);
         button->paintButton(draw, enabled);
-        expectMatchesGolden(*draw->getImage(), enabled ? "navigation_enabled" : "navigation_disabled");
+        expectMatchesGolden(draw, enabled ? "navigation_enabled" : "navigation_disabled", 0);
     }
 }
 
@@ -149,7 +157,6 @@ TEST_F(ElementPixels, TheDescriptionPanelInTheMiddleOfItsCrossFade) {
     ASSERT_FALSE(description->isFading());
     description->showItem(second);
     EXPECT_EQ(description->getFadeDuration(), 500);
-    const std::vector<TextArea> text = {{0, 0, 300, 160}};
     struct Case {
         ULONGLONG step;
         const char* name;
@@ -158,7 +165,7 @@ TEST_F(ElementPixels, TheDescriptionPanelInTheMiddleOfItsCrossFade) {
         clock.advance(c.step);
         peru::P<peru::gui::win32::CDIBDraw> draw = surface(300, 160);
         description->paint(nullptr, draw);
-        expectMatchesGolden(*draw->getImage(), c.name, text);
+        expectMatchesGolden(draw, c.name, TEXT_PIXELS);
     }
     EXPECT_TRUE(description->isFading());
     EXPECT_EQ(description->getTitle(), peru::String("Audio CD"));

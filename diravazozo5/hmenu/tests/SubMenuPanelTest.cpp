@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../src/usageStatistics.h"
+#include "diravazozo5/statistics.h"
 
 namespace diravazozo5::hmenu::test {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(SubMenuPanel, ADisabledEntryStillRunsItsCommandWithFlagTwoAndCountsItsNam
     panel->getEntries()[0]->click(0, 0);
     ASSERT_EQ(controller->commands.size(), 1u);
     EXPECT_EQ(controller->commands[0], std::make_pair(777, 2));
-    EXPECT_EQ(usageCount(peru::String("hmenu_test_copy")), 1);
+    EXPECT_EQ(stats_get(peru::String("hmenu_test_copy")), 1);
     EXPECT_EQ(panel->getEntries()[0]->getDescription(), peru::String("Copies a disc"));
 }
 
