@@ -15,6 +15,7 @@
 #include <win32/winuser.h>
 
 #include "../menuFixture.h"
+#include "diravazozo5/drawingFunctions.h"
 #include "win32/wx/test/guiTestEnvironment.h"
 
 namespace diravazozo5::hmenu::test {
@@ -73,6 +74,11 @@ protected:
 
 TEST_F(GuiHorizontalMenu, AnOpenPanelLooksOnTheScreenExactlyAsItsHeadlessRender) {
     makeMenu();
+    menutest::TemporaryFolder skin;
+    peru::P<peru::gui::IImage> master = loadImage(
+        menutest::text(menutest::writePng(skin, "master.png", PARENT_WIDTH, PARENT_HEIGHT, 0.2, 0.3, 0.5)));
+    ASSERT_TRUE(master);
+    menu->createMasterBackground(master, parent);
     CSubMenu* panel = menu->getEntries()[0].tile->getPanel();
     for (int i = 0; i < 4; ++i) {
         const std::u16string title = u"Entry " + std::u16string(1, char16_t(u'1' + i));
@@ -91,6 +97,11 @@ TEST_F(GuiHorizontalMenu, AnOpenPanelLooksOnTheScreenExactlyAsItsHeadlessRender)
     const win32::gdi::Canvas canvas = win32::gdi::copyCanvas(parent);
     ASSERT_EQ(canvas.width, area.right - area.left);
     ASSERT_EQ(canvas.height, area.bottom - area.top);
+    const POINT inPanel{panel->getEntries()[0]->getRect().x + 5, panel->getEntries()[0]->getRect().y + 5};
+    RECT panelRect;
+    GetWindowRect(panel->getHandle(), &panelRect);
+    EXPECT_NE(canvas.at(panelRect.left + inPanel.x, panelRect.top + inPanel.y) & 0xFFFFFF, 0u);
+    EXPECT_NE(canvas.at(panelRect.left + inPanel.x, panelRect.top + inPanel.y), canvas.at(2, 2));
     EXPECT_TRUE(win32::wx::test::pumpUntil([&] { return differingPixels(screenPixels(area), canvas) == 0; }));
     EXPECT_EQ(differingPixels(screenPixels(area), canvas), 0);
 }
