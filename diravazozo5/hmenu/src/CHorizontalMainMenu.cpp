@@ -9,7 +9,6 @@
 #include "hmenuText.h"
 #include "itemDrawing.h"
 #include "masterPart.h"
-#include "offscreenSurface.h"
 #include "peru/CException.h"
 #include "peru/CMutexLock.h"
 #include "settingIndexes.h"
@@ -476,19 +475,16 @@ int CHorizontalMainMenu::edgeStateOf(const MainItemEntry& entry) const {
 void CHorizontalMainMenu::paint(HDC /*hdc*/, peru::gui::IDraw* draw) {
     double t = 0.0;
     const bool rotationEnded = advanceRotation(GetTickCount64(), t);
-    OffscreenSurface bar(std::max(1, m_clientRect.width), std::max(1, m_clientRect.height));
-    for (peru::gui::IDraw* target : {draw, bar.draw()}) {
-        paintMasterPart(getMasterBackground(), target, getHandle());
-        if (!m_background) continue;
+    paintMasterPart(getMasterBackground(), draw, getHandle());
+    if (m_background) {
         peru::P<peru::gui::IImage> picture =
             m_background->getImage(m_clientRect.width, m_clientRect.height, false, false, false, false);
-        if (picture) target->drawImageScaled(m_clientRect, picture, nullptr, true);
+        if (picture) draw->drawImageScaled(m_clientRect, picture, nullptr, true);
     }
-    peru::P<peru::gui::IImage> barImage = bar.image();
     for (const MainItemEntry& entry : m_entries) {
         if (!entry.tile->isVisible()) continue;
         const CarouselPosition& position = entry.position;
-        entry.tile->paint(draw, barImage, m_stripRect,
+        entry.tile->paint(draw, m_stripRect,
                           peru::gui::CRect(position.x, position.y, position.width, position.height), t,
                           edgeStateOf(entry));
     }

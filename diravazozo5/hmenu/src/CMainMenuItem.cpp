@@ -1,13 +1,11 @@
 #include "diravazozo5/hmenu/CMainMenuItem.h"
 #include "hmenuText.h"
 
-#include <algorithm>
 
 #include "diravazozo5/hmenu/CSubMenu.h"
 #include "diravazozo5/hmenu/tileFades.h"
 #include "drawingState.h"
 #include "itemDrawing.h"
-#include "offscreenSurface.h"
 #include "settingIndexes.h"
 
 namespace diravazozo5::hmenu {
@@ -76,7 +74,7 @@ void CMainMenuItem::highlightPanel() {
     if (m_panel) m_panel->startHighlight();
 }
 
-void CMainMenuItem::paint(peru::gui::IDraw* draw, peru::gui::IImage* barImage, const peru::gui::CRect& clip,
+void CMainMenuItem::paint(peru::gui::IDraw* draw, const peru::gui::CRect& clip,
                           const peru::gui::CRect& tileRect, double t, int edgeState) {
     if (tileRect.x > clip.x + clip.width || tileRect.x + tileRect.width < clip.x) return;
     const Margins overlayMargins = m_app->getMargins(MARGINS_TILE_OVERLAY);
@@ -88,7 +86,7 @@ void CMainMenuItem::paint(peru::gui::IDraw* draw, peru::gui::IImage* barImage, c
     } else if (edgeState <= 2) {
         paintLook(draw, imageRect, overlayRect, edgeState);
     } else {
-        paintCrossFade(draw, barImage, imageRect, overlayMargins, t, edgeState);
+        paintCrossFade(draw, imageRect, overlayMargins, t, edgeState);
     }
     paintCaption(draw, textRect, edgeState);
     const Margins badge = m_app->getMargins(MARGINS_TILE_BADGE);
@@ -115,9 +113,8 @@ void CMainMenuItem::paintLook(peru::gui::IDraw* draw, const peru::gui::CRect& im
     if (overlay) drawLook(draw, overlay, overlayRect, m_open, false);
 }
 
-void CMainMenuItem::paintCrossFade(peru::gui::IDraw* draw, peru::gui::IImage* barImage,
-                                   const peru::gui::CRect& imageRect, const Margins& overlayMargins, double t,
-                                   int edgeState) {
+void CMainMenuItem::paintCrossFade(peru::gui::IDraw* draw, const peru::gui::CRect& imageRect,
+                                   const Margins& overlayMargins, double t, int edgeState) {
     // A: the base look is the left-edge one; B, D: the target is the right-
     // or left-edge look; C: the target is drawn in the hover look.
     bool a = false, b = false, c = false, d = false;
@@ -149,30 +146,17 @@ void CMainMenuItem::paintCrossFade(peru::gui::IDraw* draw, peru::gui::IImage* ba
     }
     const double fade = edgeState == 11 ? fadeAtMiddle(t, true, false) : fadeAtEdges(t, edgeState >= 7, edgeState < 7);
 
-    OffscreenSurface surface(imageRect.width, imageRect.height);
-    peru::gui::IDraw* scratch = surface.draw();
-    if (barImage) {
-        const peru::gui::CSize barSize = barImage->getSize();
-        const int left = imageRect.x < 0 ? 0 : imageRect.x;
-        const int width = std::min(imageRect.width - (left - imageRect.x), barSize.width - left);
-        if (width > 0) {
-            const peru::gui::CRect part(left, imageRect.y, width, imageRect.height);
-            scratch->drawImage(peru::gui::CPoint(left - imageRect.x, 0), barImage, &part, true);
-        }
-    }
-    const peru::gui::CRect local(0, 0, imageRect.width, imageRect.height);
-    const peru::gui::CRect overlayLocal = inset(local, overlayMargins);
-    {
-        DrawingState state(scratch);
-        state.setOpacity(1.0 - fade);
-        drawLook(scratch, baseLook, local, m_open, false);
-        if (baseOverlay) drawLook(scratch, baseOverlay, overlayLocal, m_open, false);
-        state.setOpacity(fade);
-        drawLook(scratch, targetLook, local, m_open, c);
-        if (targetOverlay) drawLook(scratch, targetOverlay, overlayLocal, m_open, false);
-    }
-    peru::P<peru::gui::IImage> composed = surface.image();
-    draw->drawImage(peru::gui::CPoint(imageRect.x, imageRect.y), composed, nullptr, true);
+    // The window already holds the bar's background under the tile, so the
+    // two looks are blended onto it directly: the same pixels as composing
+    // them over a copy of that background first, without two more copies.
+    const peru::gui::CRect overlayRect = inset(imageRect, overlayMargins);
+    DrawingState state(draw);
+    state.setOpacity(state.savedOpacity() * (1.0 - fade));
+    drawLook(draw, baseLook, imageRect, m_open, false);
+    if (baseOverlay) drawLook(draw, baseOverlay, overlayRect, m_open, false);
+    state.setOpacity(state.savedOpacity() * fade);
+    drawLook(draw, targetLook, imageRect, m_open, c);
+    if (targetOverlay) drawLook(draw, targetOverlay, overlayRect, m_open, false);
 }
 
 void CMainMenuItem::paintCaption(peru::gui::IDraw* draw, const peru::gui::CRect& textRect, int edgeState) {

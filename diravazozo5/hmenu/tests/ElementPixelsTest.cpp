@@ -83,8 +83,6 @@ TEST_F(ElementPixels, ATileInItsEdgeStatesAndHalfWayThroughARotation) {
                           pngSet("overlay", 1.0, 0.0, 0.0), svgSet("right", "#303030"), svgSet("roverlay", "#c0c000"),
                           101),
         peru::adoptRef);
-    peru::P<peru::gui::win32::CDIBDraw> bar = surface(140, 140);
-    peru::P<peru::gui::IImage> barImage(bar->getImage().get());
     const peru::gui::CRect clip(0, 0, 140, 140);
     const peru::gui::CRect tileRect(10, 10, 119, 119);
     struct Case {
@@ -95,11 +93,11 @@ TEST_F(ElementPixels, ATileInItsEdgeStatesAndHalfWayThroughARotation) {
     for (const Case c : {Case{0, 0.0, "tile_plain"}, Case{1, 0.0, "tile_left_edge"}, Case{2, 0.0, "tile_right_edge"},
                          Case{5, 0.9, "tile_entering_left_edge"}, Case{11, 0.25, "tile_crossing_to_left_edge"}}) {
         peru::P<peru::gui::win32::CDIBDraw> draw = surface(140, 140);
-        tile->paint(draw, barImage, clip, tileRect, c.t, c.state);
+        tile->paint(draw, clip, tileRect, c.t, c.state);
         expectMatchesGolden(draw, c.name, TEXT_PIXELS);
     }
     peru::P<peru::gui::win32::CDIBDraw> outside = surface(140, 140);
-    tile->paint(outside, barImage, clip, peru::gui::CRect(-120, 10, 119, 119), 0.0, 0);
+    tile->paint(outside, clip, peru::gui::CRect(-120, 10, 119, 119), 0.0, 0);
     expectMatchesGolden(outside, "tile_left_of_the_strip", 0);
 }
 

@@ -193,3 +193,35 @@ TEST_F(HorizontalMenu, AnUnreadableLastOpenMenuOpensNothing) {
 
 } // namespace
 } // namespace diravazozo5::hmenu::test
+
+namespace diravazozo5::hmenu::test {
+namespace {
+
+class DescriptionPanel : public MenuFixture {};
+
+TEST_F(DescriptionPanel, TheCrossFadeLengthIsClampedAndARunningFadeKeepsItsTarget) {
+    makeMenu();
+    CDescriptionControl* description = menu->getDescriptionControl();
+    ASSERT_NE(description, nullptr);
+    IMenuItemBase* first = menu->getEntries()[0].tile;
+    IMenuItemBase* second = menu->getEntries()[1].tile;
+    menu->setInt(6, 10);
+    description->showItem(first);
+    EXPECT_EQ(description->getFadeDuration(), 50);
+    advance(60);
+    UpdateWindow(description->getHandle());
+    EXPECT_EQ(description->getTitle(), peru::String("Category A"));
+
+    menu->setInt(6, 20000);
+    description->showItem(second);
+    EXPECT_EQ(description->getFadeDuration(), 5000);
+    description->showItem(first);
+    EXPECT_EQ(description->getNextTitle(), peru::String("Category B"));
+    advance(5100);
+    UpdateWindow(description->getHandle());
+    EXPECT_FALSE(description->isFading());
+    EXPECT_EQ(description->getTitle(), peru::String("Category B"));
+}
+
+} // namespace
+} // namespace diravazozo5::hmenu::test

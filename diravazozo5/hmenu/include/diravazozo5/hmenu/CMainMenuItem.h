@@ -49,17 +49,17 @@ public:
     void openPanel(const peru::gui::CRect& rect);
     void placePanel(const peru::gui::CRect& rect);
     void highlightPanel();
-    // Paints the tile at tileRect, clipped to clip; barImage holds the bar's
-    // background, from which a cross-fade takes the pixels behind the tile.
-    void paint(peru::gui::IDraw* draw, peru::gui::IImage* barImage, const peru::gui::CRect& clip,
+    // Paints the tile at tileRect over the bar's background already drawn;
+    // nothing when the tile lies wholly left or right of clip.
+    void paint(peru::gui::IDraw* draw, const peru::gui::CRect& clip,
                const peru::gui::CRect& tileRect, double t, int edgeState);
 
 private:
     struct Looks;
     void paintLook(peru::gui::IDraw* draw, const peru::gui::CRect& imageRect, const peru::gui::CRect& overlayRect,
                    int edgeState);
-    void paintCrossFade(peru::gui::IDraw* draw, peru::gui::IImage* barImage, const peru::gui::CRect& imageRect,
-                        const Margins& overlayMargins, double t, int edgeState);
+    void paintCrossFade(peru::gui::IDraw* draw, const peru::gui::CRect& imageRect, const Margins& overlayMargins,
+                        double t, int edgeState);
     void paintCaption(peru::gui::IDraw* draw, const peru::gui::CRect& textRect, int edgeState);
 
     peru::P<CSubMenu> m_panel;
