@@ -3,8 +3,6 @@
 #include <win32/wingdi.h>
 #include <win32/winuser.h>
 
-#include "peru/createObject.h"
-#include "peru/gui/win32/CDCDraw.h"
 #include "peru/gui/win32/CDIBDraw.h"
 
 namespace diravazozo5 {
@@ -79,12 +77,13 @@ void CWindow::paintWindow() {
     GetWindowRect(windowHandle, &bounds);
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
-    auto target = peru::createObject<peru::gui::win32::CDCDraw>(__FILE__, __LINE__, dc, windowHandle, false);
+    // The frame is copied as it is: what derived classes draw with GDI on
+    // the off-screen context leaves the alpha byte at 0, so blending it
+    // would not give the same picture.
     peru::P<peru::gui::win32::CDIBDraw> offscreen = peru::gui::win32::createDibDrawing(width, height);
     if (offscreen) {
         paint(offscreen->getDC(), offscreen.get());
-        peru::P<peru::gui::IRGBAImage> image = offscreen->getImage();
-        target->drawImage(peru::gui::CPoint(0, 0), image.get(), nullptr, false);
+        BitBlt(dc, 0, 0, width, height, offscreen->getDC(), 0, 0, SRCCOPY);
     }
     EndPaint(windowHandle, &paintStruct);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <win32/gdi.h>
+#include <win32/wingdi.h>
 #include <win32/winuser.h>
 
 #include "diravazozo5/CWindow.h"
@@ -40,11 +41,19 @@ public:
         g_seen.push_back(message);
         return CWindow::windowProc(message, wParam, lParam);
     }
-    void paint(HDC, peru::gui::IDraw* draw) override {
+    void paint(HDC hdc, peru::gui::IDraw* draw) override {
         ++paints;
+        if (gdiColour) {
+            HBRUSH brush = CreateSolidBrush(gdiColour);
+            const RECT all{0, 0, 5, 5};
+            FillRect(hdc, &all, brush);
+            DeleteObject(brush);
+            return;
+        }
         draw->setColor(0x0000FF);
         draw->fillRect(peru::CRect(0, 0, 5, 5));
     }
+    COLORREF gdiColour = 0;
     void getRect(RECT& rect) override { getWindowRect(rect); }
     int measureHeight(int, int*) override { return 0; }
     void onMouseEnter(int, int) override { ++enters; }
@@ -104,6 +113,17 @@ TEST_F(MenuWindow, PaintGoesThroughTheOffscreenSurfaceOnlyWithAnUpdateRegion) {
     EXPECT_EQ(canvas.at(16, 10), 0x000000u);
     window->windowProc(WM_PAINT, 0, 0);
     EXPECT_EQ(window->paints, 1);
+}
+
+TEST_F(MenuWindow, WhatIsDrawnWithGdiOnTheOffscreenContextReplacesTheOldFrame) {
+    auto window = peru::createObject<TestWindow>(__FILE__, __LINE__, top, 0);
+    window->setBounds(10, 10, 20, 20);
+    menutest::pumpMessages();
+    window->gdiColour = RGB(0, 128, 0);
+    window->invalidate();
+    menutest::pumpMessages();
+    ASSERT_EQ(window->paints, 2);
+    EXPECT_EQ(win32::gdi::copyCanvas(top).at(11, 11), 0x008000u);
 }
 
 TEST_F(MenuWindow, EnterOnceLeaveAndHoverWithTracking) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "diravazozo5/hmenu/animation.h"
-#include "diravazozo5/hmenu/registryLocation.h"
+#include "diravazozo5/lastOpenMenu.h"
 #include "hmenuText.h"
 #include "itemDrawing.h"
 #include "masterPart.h"
@@ -16,8 +16,6 @@
 namespace diravazozo5::hmenu {
 
 namespace {
-
-const char* const LAST_OPEN_MENU = "lastopenmenu";
 
 int wrapIndex(int index, int count) {
     if (count <= 0) return 0;
@@ -505,7 +503,7 @@ void CHorizontalMainMenu::openCurrentSubMenu() {
         if (m_currentItem) {
             m_currentItem->setPressed(true);
             m_currentItem->openPanel(m_panelArea);
-            writeLastOpenMenu(m_currentItem->getId());
+            writeLastOpenMenu(this, m_currentItem->getId());
         }
     }
     showDescription(m_currentItem, false);
@@ -547,35 +545,10 @@ void CHorizontalMainMenu::openMenuById(int id, bool toggle) {
 }
 
 void CHorizontalMainMenu::restoreLastOpenMenu() {
-    int id = readLastOpenMenu();
+    int id = readLastOpenMenu(this);
     if (id == 0 && m_favourites && !m_entries.empty()) id = m_entries.front().tile->getId();
     openMenuById(id, false);
     layoutItems();
-}
-
-int CHorizontalMainMenu::readLastOpenMenu() {
-    try {
-        peru::P<peru::IValueStore> store = openRegistryStore(getString(TEXT_SETTINGS_KEY), "", 1);
-        const peru::String name(LAST_OPEN_MENU);
-        bool found = false;
-        int64_t value = store->getInt64(name, -1, &found);
-        // The value is written as a 32-bit integer; a value of another type
-        // cannot be read as a number.
-        if (!found) value = store->getInt(name, -1, &found);
-        if (!found && store->hasValue(name)) return -1;
-        if (value < 0) return 0;
-        return static_cast<int>(static_cast<uint32_t>(value));
-    } catch (const peru::CException&) {
-        return -1;
-    }
-}
-
-void CHorizontalMainMenu::writeLastOpenMenu(int id) {
-    try {
-        peru::P<peru::IValueStore> store = openRegistryStore(getString(TEXT_SETTINGS_KEY), "", 3);
-        store->setInt(peru::String(LAST_OPEN_MENU), id);
-    } catch (const peru::CException&) {
-    }
 }
 
 // ---- input ----

@@ -103,3 +103,20 @@ TEST(FontFactory, KnowsTheInstalledFaces) {
     EXPECT_FALSE(getFontFactory()->isFontInstalled(String("Segoe UI")));
     EXPECT_FALSE(getFontFactory()->isFontInstalled(String("")));
 }
+
+TEST(DIBDraw, ImagesStayInsideTheClipAndScaleByNearestPixels) {
+    P<gw::CDIBDraw> dib = canvas(4, 2);
+    const CRGBAPixelFormat rgba(32, 8, 0, 8, 8, 8, 16, 8, 24);
+    auto image = createObject<CRGBAImage>(__FILE__, __LINE__, CSize(2, 1), rgba, 0);
+    const uint32_t pixels[2] = {0xFF0000FFu, 0xFF00FF00u};
+    std::memcpy(image->getPixels(), pixels, sizeof pixels);
+    image->updateOpaque();
+    dib->pushClip(CRect(0, 0, 3, 1));
+    dib->drawImageScaled(CRect(0, 0, 4, 2), image.get(), nullptr, true);
+    dib->popClip();
+    EXPECT_EQ(pixelAt(*dib, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixelAt(*dib, 1, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixelAt(*dib, 2, 0), 0xFF00FF00u);
+    EXPECT_EQ(pixelAt(*dib, 3, 0), 0xFF000000u);
+    EXPECT_EQ(pixelAt(*dib, 0, 1), 0xFF000000u);
+}

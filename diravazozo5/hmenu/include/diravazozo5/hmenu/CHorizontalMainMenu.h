@@ -156,8 +156,6 @@ private:
     // Moves the tiles for this paint; true when the rotation ended now.
     bool advanceRotation(uint64_t now, double& t);
     int edgeStateOf(const MainItemEntry& entry) const;
-    int readLastOpenMenu();
-    void writeLastOpenMenu(int id);
     bool descriptionShown();
 
     std::vector<MainItemEntry> m_entries;

@@ -2,7 +2,9 @@
 // An off-screen canvas: a 32-bit top-down DIB section in a memory context,
 // drawn on through GDI and read as an RGBA image over the same pixels
 // (B, G, R, A bytes). It starts opaque black; what GDI draws is made opaque
-// again afterwards, since GDI leaves the alpha byte at 0.
+// again afterwards, since GDI leaves the alpha byte at 0. Images are blended
+// straight into the pixels within the clip, sampled and blended as the
+// layer's AlphaBlend does.
 
 #include "peru/gui/CSize.h"
 #include "peru/gui/IRGBAImage.h"
@@ -23,6 +25,9 @@ public:
     // alive after the canvas is gone.
     P<IRGBAImage> getImage();
     CSize getSize() const { return m_size; }
+
+    bool drawImage(const CPoint& position, IImage* image, const CRect* part, bool flag) override;
+    bool drawImageScaled(const CRect& target, IImage* image, const CRect* part, bool flag) override;
 
 protected:
     void endDirect(const CRect& bounds) override;
