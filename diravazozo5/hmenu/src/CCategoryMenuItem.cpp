@@ -1,9 +1,9 @@
 #include "diravazozo5/hmenu/CCategoryMenuItem.h"
-#include "diravazozo5/drawingFunctions.h"
-#include "hmenuText.h"
 
 #include <algorithm>
 
+#include "diravazozo5/drawingFunctions.h"
+#include "hmenuText.h"
 #include "itemDrawing.h"
 #include "settingIndexes.h"
 

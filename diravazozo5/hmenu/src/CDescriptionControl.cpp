@@ -1,13 +1,14 @@
 #include "diravazozo5/hmenu/CDescriptionControl.h"
+
 #include <win32/winbase.h>
 #include <win32/winuser.h>
-#include "diravazozo5/drawingFunctions.h"
-#include "hmenuText.h"
 
 #include <algorithm>
 
+#include "diravazozo5/drawingFunctions.h"
 #include "diravazozo5/hmenu/animation.h"
 #include "drawingState.h"
+#include "hmenuText.h"
 #include "itemDrawing.h"
 #include "masterPart.h"
 #include "settingIndexes.h"

@@ -1,4 +1,5 @@
 #include "diravazozo5/hmenu/CHorizontalMainMenu.h"
+
 #include <win32/winbase.h>
 #include <win32/winuser.h>
 

@@ -1,10 +1,9 @@
 #include "diravazozo5/hmenu/CMainMenuItem.h"
-#include "hmenuText.h"
-
 
 #include "diravazozo5/hmenu/CSubMenu.h"
 #include "diravazozo5/hmenu/tileFades.h"
 #include "drawingState.h"
+#include "hmenuText.h"
 #include "itemDrawing.h"
 #include "settingIndexes.h"
 

@@ -1,6 +1,6 @@
 #include "diravazozo5/hmenu/CNavigationItem.h"
-#include "diravazozo5/drawingFunctions.h"
 
+#include "diravazozo5/drawingFunctions.h"
 #include "itemDrawing.h"
 
 namespace diravazozo5::hmenu {

@@ -1,4 +1,5 @@
 #include "diravazozo5/hmenu/CSubMenu.h"
+
 #include <win32/winbase.h>
 #include <win32/winuser.h>
 

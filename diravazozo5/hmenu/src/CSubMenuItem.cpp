@@ -1,12 +1,12 @@
 #include "diravazozo5/hmenu/CSubMenuItem.h"
-#include "diravazozo5/drawingFunctions.h"
-#include "hmenuText.h"
 
 #include <algorithm>
 
+#include "diravazozo5/drawingFunctions.h"
+#include "diravazozo5/statistics.h"
+#include "hmenuText.h"
 #include "itemDrawing.h"
 #include "settingIndexes.h"
-#include "diravazozo5/statistics.h"
 
 namespace diravazozo5::hmenu {
 

@@ -1,8 +1,8 @@
 #include "itemDrawing.h"
-#include "hmenuText.h"
 
-#include "drawingState.h"
 #include "diravazozo5/CDIBDrawEx.h"
+#include "drawingState.h"
+#include "hmenuText.h"
 #include "peru/gui/CTextTools.h"
 
 namespace diravazozo5::hmenu {
