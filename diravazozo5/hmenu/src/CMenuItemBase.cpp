@@ -18,7 +18,8 @@ int CMenuItemBase::getHighlightCount() { return m_highlightCount; }
 
 void CMenuItemBase::paintHighlight(peru::gui::IDraw* draw, const peru::gui::CRect& rect, IFontInfo* font,
                                    double factor) {
-    if (m_highlightCount <= 0 || !m_highlightImage || !font) return;
+    const int count = getHighlightCount();
+    if (count <= 0 || !m_highlightImage || !font) return;
     DrawingState state(draw);
     state.multiplyOpacity(font->getOpacity() * factor);
     peru::P<peru::gui::IImage> badge =
@@ -26,7 +27,7 @@ void CMenuItemBase::paintHighlight(peru::gui::IDraw* draw, const peru::gui::CRec
     if (badge) draw->drawImageScaled(rect, badge, nullptr, true);
     state.setColor(font->getColor());
     draw->setFont(font->getFont());
-    draw->drawTextAligned(rect, peru::intToString(m_highlightCount), 0.4, 0.4, false);
+    draw->drawTextAligned(rect, peru::intToString(count), 0.4, 0.4, false);
 }
 
 } // namespace diravazozo5::hmenu

@@ -225,3 +225,41 @@ TEST_F(DescriptionPanel, TheCrossFadeLengthIsClampedAndARunningFadeKeepsItsTarge
 
 } // namespace
 } // namespace diravazozo5::hmenu::test
+
+namespace diravazozo5::hmenu::test {
+namespace {
+
+class MenuHover : public MenuFixture {};
+
+TEST_F(MenuHover, RestingOnATileOrAnEntryDescribesItAndLeavingDescribesTheCurrentCategory) {
+    makeMenu();
+    CSubMenu* panel = menu->getEntries()[0].tile->getPanel();
+    panel->addItem(u"Copy", u"", u"Copies a disc", emptyImages(), nullptr, nullptr, 500, u"");
+    menu->openMenuById(FIRST_ID, false);
+    advance(600);
+    ASSERT_TRUE(panel->isWindowVisible());
+    CDescriptionControl* description = menu->getDescriptionControl();
+    const CarouselPosition& second = menu->getEntries()[1].position;
+
+    win32core::injectMouseMove(onScreen(menu->getHandle(), second.x + 10, 60));
+    pump();
+    EXPECT_TRUE(menu->getEntries()[1].tile->isHovered());
+    advance(250);
+    EXPECT_EQ(description->getNextTitle(), peru::String("Category B"));
+
+    const peru::CRect row = panel->getEntries()[0]->getRect();
+    win32core::injectMouseMove(onScreen(panel->getHandle(), row.x + 5, row.y + 5));
+    pump();
+    EXPECT_FALSE(menu->getEntries()[1].tile->isHovered());
+    advance(250);
+    EXPECT_EQ(description->getNextTitle(), peru::String("Copy"));
+    advance(600);
+    EXPECT_EQ(description->getTitle(), peru::String("Copy"));
+
+    win32core::injectMouseMove(POINT{5, 5});
+    pump();
+    EXPECT_EQ(description->getNextTitle(), peru::String("Category A"));
+}
+
+} // namespace
+} // namespace diravazozo5::hmenu::test

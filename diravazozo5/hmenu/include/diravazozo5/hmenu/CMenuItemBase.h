@@ -28,8 +28,8 @@ public:
     void setHighlightCount(int count) override;
     int getHighlightCount() override;
 
-    // The badge: the highlight image for the rectangle's size with the count
-    // on it, when the count is above 0 and an image is set.
+    // The badge: the highlight image for the rectangle's size with the item's
+    // highlight count on it, when the count is above 0 and an image is set.
     void paintHighlight(peru::gui::IDraw* draw, const peru::gui::CRect& rect, IFontInfo* font, double factor);
 
 protected:
