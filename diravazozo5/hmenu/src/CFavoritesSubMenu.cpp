@@ -52,7 +52,11 @@ void CFavoritesSubMenu::addFavorite(IMenuItemBase* item) {
 
 void CFavoritesSubMenu::removeFavorite(int id, bool forget) {
     if (id <= 0) return;
-    m_table.removeFavorite(id, forget);
+    if (forget) {
+        m_table.forgetPresence(id);
+    } else {
+        m_table.removeFavorite(id);
+    }
     rebuild();
 }
 

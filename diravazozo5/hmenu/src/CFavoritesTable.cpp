@@ -95,12 +95,15 @@ void CFavoritesTable::addFavorite(int32_t id) {
     entry.present = true;
 }
 
-void CFavoritesTable::removeFavorite(int32_t id, bool forget) {
+void CFavoritesTable::removeFavorite(int32_t id) {
     if (id <= 0) return;
-    FavoriteEntry& entry = entryOf(id);
-    entry.favoriteOrder = -1;
+    entryOf(id).favoriteOrder = -1;
     storeFavoriteOrder(id, -1);
-    if (forget) entry.present = false;
+}
+
+void CFavoritesTable::forgetPresence(int32_t id) {
+    const auto place = m_entries.find(static_cast<uint32_t>(id));
+    if (place != m_entries.end()) place->second.present = false;
 }
 
 void CFavoritesTable::countUse(int32_t id, bool mostUsedEnabled) {

@@ -93,7 +93,7 @@ TEST_F(FavoritesPersistence, FavouritesKeepTheirOrderValuesAndReAddingPutsAnEntr
     EXPECT_TRUE(shows(view, "order102=999999")) << view;
     EXPECT_TRUE(shows(view, "order103=999998")) << view;
 
-    m_table.removeFavorite(102, false);
+    m_table.removeFavorite(102);
     view = freshProcessView();
     EXPECT_TRUE(shows(view, "favorites=101,103")) << view;
     EXPECT_TRUE(shows(view, "order102=none")) << view;

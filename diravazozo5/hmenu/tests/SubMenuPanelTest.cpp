@@ -143,5 +143,28 @@ TEST_F(SubMenuPanel, AFavouriteIsListedInTheFavouritesPanelAfterItsHeader) {
     EXPECT_EQ(favourites->getEntries().size(), 2u);
 }
 
+TEST_F(SubMenuPanel, APanelThatDropsItsEntriesKeepsTheirFavouritesForWhenTheyReturn) {
+    makeMenu(1);
+    CSubMenu* panel = fillPanel(1, 2);
+    CFavoritesSubMenu* favourites = menu->getFavorites();
+    menu->favouritesChanged(panel->getEntries()[1]);
+    ASSERT_EQ(favourites->getEntries().size(), 2u);
+    const int32_t order = favourites->getTable().find(501)->favoriteOrder;
+
+    panel->clearItems();
+    pump();
+    EXPECT_EQ(favourites->getEntries().size(), 1u);
+    EXPECT_EQ(favourites->getTable().find(501)->favoriteOrder, order);
+    CFavoritesTable stored;
+    stored.load(menu->getString(0));
+    ASSERT_NE(stored.find(501), nullptr);
+    EXPECT_EQ(stored.find(501)->favoriteOrder, order);
+
+    panel->addItem(u"", u"", u"Entry", emptyImages(), nullptr, nullptr, 501, u"");
+    ASSERT_EQ(favourites->getEntries().size(), 2u);
+    EXPECT_EQ(favourites->getEntries()[1]->getId(), 501);
+    EXPECT_TRUE(dynamic_cast<CSubMenuItem*>(panel->getEntries()[0].get())->isFavorite());
+}
+
 } // namespace
 } // namespace diravazozo5::hmenu::test

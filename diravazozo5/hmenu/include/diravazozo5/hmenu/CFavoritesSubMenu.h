@@ -33,6 +33,9 @@ public:
     // Reads both registry keys and builds the headers; does not rebuild.
     void load();
     void addFavorite(IMenuItemBase* item);
+    // A toggle click (forget false) removes the favourite. A panel that drops
+    // its entries (forget true) only has the id no longer listed: the stored
+    // favourite stays, so that it is listed again when the entry returns.
     void removeFavorite(int id, bool forget);
     void countUse(int id);
     void clearLists(bool mostUsed, bool favorites);

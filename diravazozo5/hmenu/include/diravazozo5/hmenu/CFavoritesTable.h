@@ -40,8 +40,11 @@ public:
     // Makes the id a favourite after all older ones (unless it is one) and
     // marks it present.
     void addFavorite(int32_t id);
-    // The id is no favourite any more; forget also clears present.
-    void removeFavorite(int32_t id, bool forget);
+    // The id is no favourite any more (its stored value is removed).
+    void removeFavorite(int32_t id);
+    // The menu no longer has an item with the id: it is not listed until an
+    // item with it is added again; a favourite stays stored.
+    void forgetPresence(int32_t id);
     // Stores the next use count of the id; in memory the count advances only
     // while the most-used list is enabled, which also marks the id present.
     void countUse(int32_t id, bool mostUsedEnabled);
