@@ -5,6 +5,7 @@
 
 #include "menuFixture.h"
 
+#include "diravazozo5/createNavigationMenu.h"
 #include "diravazozo5/hmenu/registryLocation.h"
 #include "peru/IValueStore.h"
 
@@ -44,6 +45,20 @@ protected:
         }
     }
 };
+
+TEST_F(HorizontalMenu, TheCreationFunctionMakesAHorizontalMenuForEveryTypeButZeroAndTwo) {
+    for (const int type : {1, 3, 7}) {
+        peru::P<IMainMenu> made = createNavigationMenu(type, controller, nullptr, nullptr, parent, 0, 0, 0, 1000);
+        ASSERT_TRUE(made) << type;
+        EXPECT_NE(dynamic_cast<CHorizontalMainMenu*>(made.get()), nullptr) << type;
+        EXPECT_EQ(made->getMenuType(), 1);
+        EXPECT_EQ(GetParent(dynamic_cast<CHorizontalMainMenu*>(made.get())->getHandle()), parent);
+    }
+    for (const int type : {0, 2}) {
+        peru::P<IMainMenu> made = createNavigationMenu(type, controller, nullptr, parent, parent, 0, 0, 0, 1000);
+        EXPECT_EQ(dynamic_cast<CHorizontalMainMenu*>(made.get()), nullptr) << type;
+    }
+}
 
 TEST_F(HorizontalMenu, TheBarFillsItsParentAndTheSelectedTileStandsInTheSecondSlot) {
     makeMenu();
