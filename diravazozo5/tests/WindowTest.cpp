@@ -21,19 +21,6 @@ namespace {
 
 std::vector<UINT> g_seen;
 
-HWND topLevel(RECT rect) {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &DefWindowProcW;
-        windowClass.lpszClassName = u"diravazozo5test.Top";
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-    return CreateWindowExW(0, u"diravazozo5test.Top", u"", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-}
-
 class TestWindow : public CWindow {
 public:
     TestWindow(HWND parent, int hover) : CWindow(nullptr, parent, 0, WS_CHILD | WS_VISIBLE, 7, hover) {}
@@ -77,7 +64,7 @@ class MenuWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         win32core::resetInputState();
-        top = topLevel(RECT{100, 100, 300, 300});
+        top = menutest::testTopLevel(RECT{100, 100, 300, 300});
         g_seen.clear();
     }
     void TearDown() override {

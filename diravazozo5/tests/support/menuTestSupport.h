@@ -13,6 +13,7 @@
 #include <string>
 
 #include <win32/win32core.h>
+#include <win32/winuser.h>
 
 #include "gdiTestEnvironment.h"
 #include "peru/String.h"
@@ -125,6 +126,20 @@ struct FakeClock {
         win32core::wakeAllThreads();
     }
 };
+
+// A visible top-level window of a plain class, the parent of menus in tests.
+inline HWND testTopLevel(RECT rect) {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &DefWindowProcW;
+        windowClass.lpszClassName = u"diravazozo5test.Frame";
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExW(0, u"diravazozo5test.Frame", u"", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+}
 
 // Takes and dispatches every message the queue has now.
 inline void pumpMessages() {

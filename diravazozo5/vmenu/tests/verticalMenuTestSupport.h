@@ -29,19 +29,6 @@ public:
     std::vector<std::pair<int, int>> commands;
 };
 
-inline HWND testTopLevel(RECT rect) {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &DefWindowProcW;
-        windowClass.lpszClassName = u"diravazozo5test.Frame";
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-    return CreateWindowExW(0, u"diravazozo5test.Frame", u"", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-}
-
 inline std::string goldenPath(const char* name) {
     return std::string(DIRAVAZOZO5_GOLDEN_DIR) + "/vmenu/tests/golden/" + name + ".png";
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "peru/createObject.h"
 #include "peru/gui/CRGBAImage.h"
@@ -180,10 +183,49 @@ void CDCDrawBase::translateOrigin(const CPoint& offset) {
 
 void CDCDrawBase::setOpacity(double opacity) { m_opacity = std::clamp(opacity, 0.0, 1.0); }
 
+namespace {
+
+// Text extents by font description and text, since wrapping text measures
+// the same words again on every paint and each measurement shapes the text.
+// Bounded: emptied when full.
+class ExtentCache {
+public:
+    bool find(const std::u16string& key, SIZE& extent) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto found = m_extents.find(key);
+        if (found == m_extents.end()) return false;
+        extent = found->second;
+        return true;
+    }
+    void add(const std::u16string& key, SIZE extent) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_extents.size() >= 4096) m_extents.clear();
+        m_extents.emplace(key, extent);
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<std::u16string, SIZE> m_extents;  // guarded by m_lock
+};
+
+ExtentCache& extentCache() {
+    static ExtentCache* cache = new ExtentCache;
+    return *cache;
+}
+
+}  // namespace
+
 CSize CDCDrawBase::getTextExtent(const String& text) {
     const String wide = wideOf(text);
+    const int length = wide->getLength();
+    LOGFONTW font{};
+    GetObjectW(GetCurrentObject(m_dc, OBJ_FONT), sizeof font, &font);
+    std::u16string key(reinterpret_cast<const char16_t*>(&font), sizeof font / sizeof(char16_t));
+    key.append(unitsOf(wide), size_t(length));
     SIZE extent{0, 0};
-    GetTextExtentPoint32W(m_dc, unitsOf(wide), wide->getLength(), &extent);
+    if (extentCache().find(key, extent)) return CSize(extent.cx, extent.cy);
+    GetTextExtentPoint32W(m_dc, unitsOf(wide), length, &extent);
+    extentCache().add(key, extent);
     return CSize(extent.cx, extent.cy);
 }
 

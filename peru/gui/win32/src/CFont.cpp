@@ -26,11 +26,6 @@ void CFont::readMetrics() {
     DeleteDC(dc);
 }
 
-int CFont::getPixelHeight() {
-    readMetrics();
-    return m_ascent + m_descent;
-}
-
 int CFont::getAscent() {
     readMetrics();
     return m_ascent;

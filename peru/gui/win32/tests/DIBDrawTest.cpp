@@ -120,3 +120,17 @@ TEST(DIBDraw, ImagesStayInsideTheClipAndScaleByNearestPixels) {
     EXPECT_EQ(pixelAt(*dib, 3, 0), 0xFF000000u);
     EXPECT_EQ(pixelAt(*dib, 0, 1), 0xFF000000u);
 }
+
+TEST(DIBDraw, TextExtentsFollowTheFontWhenMeasuredAgain) {
+    P<gw::CDIBDraw> dib = canvas(10, 10);
+    P<IFont> small = getFontFactory()->createFont(String("Tahoma"), 12, 0, 1);
+    P<IFont> large = getFontFactory()->createFont(String("Tahoma"), 24, 0, 1);
+    dib->setFont(small.get());
+    const CSize first = dib->getTextExtent(String("Hello"));
+    dib->setFont(large.get());
+    const CSize second = dib->getTextExtent(String("Hello"));
+    dib->setFont(small.get());
+    EXPECT_EQ(dib->getTextExtent(String("Hello")).width, first.width);
+    EXPECT_GT(second.width, first.width + 10);
+    EXPECT_GT(dib->getTextExtent(String("Hello!")).width, first.width);
+}

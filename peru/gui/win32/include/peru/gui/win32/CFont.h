@@ -17,8 +17,6 @@ public:
     CFont& operator=(const CFont&) = delete;
 
     HFONT getHandle() const { return m_font; }
-    // The height of the font's cell in pixels (ascent plus descent).
-    int getPixelHeight();
 
     int getAscent() override;
     int getDescent() override;
