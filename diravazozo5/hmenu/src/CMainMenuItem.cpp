@@ -47,7 +47,7 @@ peru::P<IMenuItemBase> CMainMenuItem::findItem(int id) {
 peru::P<ISubMenu> CMainMenuItem::getSubMenu() { return peru::P<ISubMenu>(m_panel.get()); }
 
 void CMainMenuItem::hideSubMenu() {
-    if (m_panel) m_panel->hideWindow();
+    if (m_panel) m_panel->hidePanel();
 }
 
 void CMainMenuItem::prepare() {

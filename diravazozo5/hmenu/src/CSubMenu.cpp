@@ -183,6 +183,13 @@ void CSubMenu::openAnimated(const peru::gui::CRect& rect, int64_t duration) {
     SetTimer(getHandle(), FADE_TIMER, m_fadeInterval, nullptr);
 }
 
+void CSubMenu::hidePanel() {
+    hideWindow();
+    if (m_state == IDLE) return;
+    // A time past every duration ends whichever animation runs.
+    advanceAnimation(UINT64_MAX / 2);
+}
+
 void CSubMenu::startHighlight() {
     m_highlightDuration = clampDuration(m_app->getInt(INT_HIGHLIGHT_DURATION), 100, 5000);
     m_state = HIGHLIGHTING;

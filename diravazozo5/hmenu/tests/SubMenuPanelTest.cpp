@@ -67,6 +67,24 @@ TEST_F(SubMenuPanel, ScrollingSlidesTheRowsWhileTheAnimationRuns) {
     EXPECT_EQ(panel->getEntries()[1]->getRect().y, 20);
 }
 
+TEST_F(SubMenuPanel, HidingAPanelDuringAScrollEndsItSoThatItOpensWhereItIsPlaced) {
+    makeMenu();
+    CSubMenu* panel = fillPanel(1, 10);
+    panel->openAnimated(peru::gui::CRect(0, 0, 300, 200), 50);
+    advance(60);
+    panel->scrollBy(-1);
+    menu->getEntries()[1].tile->hideSubMenu();
+    EXPECT_FALSE(panel->isWindowVisible());
+    EXPECT_EQ(panel->getState(), CSubMenu::IDLE);
+    EXPECT_EQ(panel->getOffset(), -1);
+    EXPECT_EQ(panel->getEntries()[1]->getRect().y, 20);
+    panel->openAnimated(peru::gui::CRect(40, 30, 300, 200), 50);
+    RECT placed;
+    GetWindowRect(panel->getHandle(), &placed);
+    EXPECT_EQ(placed.left, 40);
+    EXPECT_EQ(placed.top, 30);
+}
+
 TEST_F(SubMenuPanel, FadeAndHighlightDurationsAreClamped) {
     makeMenu();
     CSubMenu* panel = fillPanel(1, 3);

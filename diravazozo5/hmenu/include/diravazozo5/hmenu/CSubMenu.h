@@ -60,6 +60,9 @@ public:
     // The first entry that finds the id.
     peru::P<IMenuItemBase> findItem(int id);
     void openAnimated(const peru::gui::CRect& rect, int64_t duration);
+    // Hides the panel; a running animation ends at once, since a hidden
+    // panel gets no paint that would end it.
+    void hidePanel();
     void startHighlight();
     // Scrolls by one row towards the start (+1) or the end (-1).
     void scrollBy(int step);
