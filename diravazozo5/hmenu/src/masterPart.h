@@ -1,6 +1,7 @@
 #pragma once
 // Draws the part of the master background that lies behind a window, at the
-// drawing's origin, unscaled and clipped to the picture.
+// drawing's origin, unscaled and clipped to the picture (the base's
+// paintMasterPart for the window's rectangle on the screen).
 
 #include <win32/types.h>
 
@@ -9,9 +10,6 @@
 
 namespace diravazozo5::hmenu {
 
-// The part behind the screen rectangle (x, y, width, height); false when
-// there is no master background or no picture.
-bool paintMasterPart(IMasterBackground* master, peru::gui::IDraw* draw, int x, int y, int width, int height);
 // The part behind the window's rectangle on the screen.
 bool paintMasterPart(IMasterBackground* master, peru::gui::IDraw* draw, HWND window);
 

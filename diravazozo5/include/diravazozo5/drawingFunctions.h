@@ -3,6 +3,7 @@
 // loaded through the framework's image manager, and pictures drawn stretched
 // or nine-sliced.
 
+#include "diravazozo5/IMasterBackground.h"
 #include "diravazozo5/menuTypes.h"
 #include "peru/CRect.h"
 #include "peru/P.h"
@@ -24,5 +25,9 @@ peru::P<peru::gui::IImage> loadImage(const peru::String& path);
 // into the rectangle; otherwise nine-sliced with the margins as borders.
 bool drawImage(peru::gui::IDraw* draw, const peru::CRect& rect, peru::gui::IImage* picture,
                const Margins& margins);
+// The part of the master background behind the screen rectangle (x, y,
+// width, height), unscaled at the drawing's origin and clipped to the
+// picture; false when there is no master background or no picture.
+bool paintMasterPart(IMasterBackground* master, peru::gui::IDraw* draw, int x, int y, int width, int height);
 
 }  // namespace diravazozo5

@@ -148,26 +148,7 @@ void CMenuBase::paintBackground(HDC, peru::gui::IDraw* draw) {
 
 bool CMenuBase::paintMasterPart(IMasterBackground* master, peru::gui::IDraw* draw, int x, int y, int width,
                                 int height) {
-    if (!master) return false;
-    const peru::CRect screen = master->getScreenRect();
-    int sourceX = x - screen.x;
-    int sourceY = y - screen.y;
-    peru::P<peru::gui::IImage> picture = master->getImage();
-    if (!picture) return false;
-    const int dx = sourceX < 0 ? -sourceX : 0;
-    const int dy = sourceY < 0 ? -sourceY : 0;
-    width -= dx;
-    height -= dy;
-    sourceX += dx;
-    sourceY += dy;
-    const peru::gui::CSize size = picture->getSize();
-    if (size.width < sourceX + width) width = size.width - sourceX;
-    if (size.height < sourceY + height) height = size.height - sourceY;
-    if (width > 0 && height > 0) {
-        const peru::CRect part(sourceX, sourceY, width, height);
-        draw->drawImage(peru::gui::CPoint(dx, dy), picture.get(), &part, false);
-    }
-    return true;
+    return diravazozo5::paintMasterPart(master, draw, x, y, width, height);
 }
 
 int CMenuBase::countVisible() {
