@@ -24,14 +24,6 @@ std::nullptr_t notAvailableObject(const char* entryPoint) {
 
 }  // namespace
 
-VLMX_EXPORT bool VLMX_Project_CreateDataProject(int32_t, void** out) {
-    return notAvailable("VLMX_Project_CreateDataProject", out);
-}
-
-VLMX_EXPORT bool VLMX_Project_CreateDataExProject(int32_t, void** out, int32_t) {
-    return notAvailable("VLMX_Project_CreateDataExProject", out);
-}
-
 VLMX_EXPORT bool VLMX_Project_CreateAudioProject(int32_t, void** out) {
     return notAvailable("VLMX_Project_CreateAudioProject", out);
 }

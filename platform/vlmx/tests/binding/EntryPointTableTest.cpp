@@ -3,6 +3,8 @@
 // or aborts; whatever this version does not offer answers false or null with
 // the last result "not available", whose XML description parses.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -188,14 +190,21 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_GetGlobalDiscImageCreatorFactory",
          [](const Calls& c) { c.expectAnswersId("VLMX_Project_GetGlobalDiscImageCreatorFactory", 100); }},
         {"VLMX_Project_CreateDataProject",
-         [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateDataProject", 53); }},
+         [](const Calls& c) { c.expectAnswersId("VLMX_Project_CreateDataProject", 53); }},
         {"VLMX_Project_CreateDataExProject",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateDataExProjectFunction>("VLMX_Project_CreateDataExProject");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_Project_CreateDataExProject", [&] { return create(53, &out, 3); });
-             EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_Project_CreateDataExProject", [&] { return create(kUnknownId, nullptr, -1); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(89, &out, 3));
+             ASSERT_NE(out, nullptr);
+             static_cast<IInterface*>(out)->Release();
+             for (auto [id, kind] : {std::pair{kUnknownId, 0}, {53, -1}, {53, 2}}) {
+                 out = &out;
+                 c.clearLastError();
+                 EXPECT_FALSE(create(id, &out, kind)) << id << " " << kind;
+                 EXPECT_EQ(out, nullptr);
+                 EXPECT_EQ(c.lastError(), kInvalidArgument) << id << " " << kind;
+             }
          }},
         {"VLMX_Project_GetGlobalMultiURLSerializer",
          [](const Calls& c) { c.expectAnswersId("VLMX_Project_GetGlobalMultiURLSerializer", 110); }},
