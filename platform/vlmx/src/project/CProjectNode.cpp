@@ -8,6 +8,7 @@
 #include "core/CEngineString.h"
 #include "core/CInterfaceEnum.h"
 #include "core/references.h"
+#include "streams/CReadStreamLocator.h"
 
 namespace vlmx::engine {
 namespace {
@@ -90,12 +91,22 @@ int32_t CProjectNode::Release() {
 bool CProjectNode::QueryInterface(int32_t id, void** out) {
     if (!out)
         return false;
-    const bool answered = id == 0 || id == IProjectNode::kId || (id == IProjectDirectory::kId && isDirectory()) ||
-                          (id == kCopyMarkId && m_kind == 2);
-    *out = answered ? static_cast<IProjectDirectory*>(this) : nullptr;
-    if (answered)
-        AddRef();
-    return answered;
+    *out = nullptr;
+    if (id == IFilesystemObjectCreator::kId)
+        *out = static_cast<IFilesystemObjectCreator*>(&m_sourceFace);
+    else if (id == 0 || id == IProjectNode::kId || (id == IProjectDirectory::kId && isDirectory()) ||
+             (id == kCopyMarkId && m_kind == 2))
+        *out = static_cast<IProjectDirectory*>(this);
+    if (!*out)
+        return false;
+    AddRef();
+    return true;
+}
+
+IInterface* CProjectNode::CSourceFace::getSource() {
+    if (!m_node.m_source)
+        return nullptr;
+    return new (std::nothrow) CReadStreamLocator(m_node.m_source);
 }
 
 int32_t CProjectNode::getKind() {

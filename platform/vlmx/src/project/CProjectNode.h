@@ -5,6 +5,7 @@
 #include "core/TObjectList.h"
 #include "vlmx/EngineTime.h"
 #include "vlmx/IDataComponentListener.h"
+#include "vlmx/IFilesystemObjectCreator.h"
 #include "vlmx/IProjectDirectory.h"
 #include "vlmx/IString.h"
 
@@ -15,7 +16,8 @@ namespace vlmx::engine {
 using ProjectListeners = TObjectList<IDataComponentListener>;
 
 // A node of a data project's tree: a directory (kind 0, answers 60 and 61)
-// or a file (kind 1, answers 60; kind 2 also answers the copy mark 63). A
+// or a file (kind 1, answers 60; kind 2 also answers the copy mark 63).
+// Every node answers 103 with a face that gives its source as a locator. A
 // directory holds its children with one reference each; a child knows its
 // parent without one. The tree is edited by one thread at a time.
 class CProjectNode final : public IProjectDirectory {
@@ -64,6 +66,22 @@ public:
     void notifyValueChanged(int32_t what);
 
 private:
+    // The 103 face: shares the node's count and queries.
+    class CSourceFace final : public IFilesystemObjectCreator {
+    public:
+        explicit CSourceFace(CProjectNode& node) : m_node(node) {}
+        int32_t AddRef() override { return m_node.AddRef(); }
+        int32_t Release() override { return m_node.Release(); }
+        bool QueryInterface(int32_t id, void** out) override { return m_node.QueryInterface(id, out); }
+        // A new locator (31) over the source URL, or null without a source.
+        IInterface* getSource() override;
+
+    private:
+        ~CSourceFace() override = default;
+        friend class CProjectNode;
+        CProjectNode& m_node;
+    };
+
     CProjectNode(int32_t kind, IString* name, IString* source, int64_t size,
                  std::shared_ptr<ProjectListeners> listeners);
     ~CProjectNode();
@@ -85,6 +103,7 @@ private:
     CProjectNode* m_parent = nullptr;
     std::vector<CProjectNode*> m_children;
     std::shared_ptr<ProjectListeners> m_listeners;
+    CSourceFace m_sourceFace{*this};
 };
 
 }  // namespace vlmx::engine

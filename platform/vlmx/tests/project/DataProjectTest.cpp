@@ -14,6 +14,8 @@
 #include "vlmx/IDataProject.h"
 #include "vlmx/IEnum.h"
 #include "vlmx/IFilesystemObject.h"
+#include "vlmx/IFilesystemObjectCreator.h"
+#include "vlmx/IReadStreamLocator.h"
 #include "vlmx/IOptions.h"
 #include "vlmx/IProjectDirectory.h"
 #include "vlmx/IString.h"
@@ -282,6 +284,37 @@ TEST_F(DataProjectTest, TheFilesystemObjectKeepsKnownNamesOnceAndTheLabel) {
     EXPECT_FALSE(component->removeListener(&listener));
     EXPECT_EQ(listener.count(), 1);
     ASSERT_TRUE(component->addListener(&listener));
+}
+
+TEST_F(DataProjectTest, TheCreatorFaceGivesTheSourceAsALocatorAndSharesTheNodesCount) {
+    void* out = nullptr;
+    ASSERT_TRUE(song->QueryInterface(IFilesystemObjectCreator::kId, &out));
+    auto* creator = static_cast<IFilesystemObjectCreator*>(out);
+    IInterface* source = creator->getSource();
+    ASSERT_NE(source, nullptr);
+    void* locator = nullptr;
+    ASSERT_TRUE(source->QueryInterface(IReadStreamLocator::kId, &locator));
+    EXPECT_EQ(take(static_cast<IReadStreamLocator*>(locator)->getName()), "file:///home/u/Music/a.mp3");
+    static_cast<IReadStreamLocator*>(locator)->Release();
+    source->Release();
+
+    // The face leads back to the node, and the node outlives its removal
+    // while the face is held.
+    void* node = nullptr;
+    ASSERT_TRUE(creator->QueryInterface(IProjectNode::kId, &node));
+    EXPECT_EQ(node, static_cast<void*>(song));
+    static_cast<IProjectNode*>(node)->Release();
+    EXPECT_TRUE(music->removeChild(song));
+    song->Release();
+    song = nullptr;
+    creator->getSource()->Release();
+    creator->Release();
+
+    IProjectNode* sourceless = root->createFile(Text("empty"), nullptr, 0);
+    ASSERT_TRUE(sourceless->QueryInterface(IFilesystemObjectCreator::kId, &out));
+    EXPECT_EQ(static_cast<IFilesystemObjectCreator*>(out)->getSource(), nullptr);
+    static_cast<IFilesystemObjectCreator*>(out)->Release();
+    sourceless->Release();
 }
 
 TEST(DataProjectEntryPointTest, DataProjectsAnswerBothIdsAndKeepTheirKind) {
