@@ -223,6 +223,13 @@ CProjectNode* CProjectNode::childOf(IProjectNode* node) {
     return candidate;
 }
 
+bool CProjectNode::isInside(const CProjectNode* directory) const {
+    for (const CProjectNode* node = this; node; node = node->m_parent)
+        if (node == directory)
+            return true;
+    return false;
+}
+
 bool CProjectNode::nameTaken(IString* name) {
     return std::any_of(m_children.begin(), m_children.end(),
                        [&](CProjectNode* child) { return sameText(child->m_names[0], name); });
@@ -247,7 +254,7 @@ bool CProjectNode::replaceChild(IProjectNode* existing, IProjectNode* replacemen
     CProjectNode* child = childOf(existing);
     // Only nodes of this engine can join its tree.
     auto* incoming = dynamic_cast<CProjectNode*>(replacement);
-    if (!child || !incoming || incoming->m_parent || incoming == this ||
+    if (!child || !incoming || incoming->m_parent || isInside(incoming) ||
         (nameTaken(incoming->m_names[0]) &&
          !sameText(incoming->m_names[0], child->m_names[0])))
         return false;

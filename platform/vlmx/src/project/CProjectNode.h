@@ -90,6 +90,8 @@ private:
     // The child that is this node, or null; nodes of other trees do not match.
     CProjectNode* childOf(IProjectNode* node);
     bool nameTaken(IString* name);
+    // Whether this node is the directory or lies below it.
+    bool isInside(const CProjectNode* directory) const;
     IProjectNode* adopt(CProjectNode* child);
 
     int32_t m_refCount = 1;

@@ -197,6 +197,9 @@ TEST_F(DataProjectTest, EachEditGivesItsTreeAndReachesTheListenerInItsSlot) {
              return replaced; },
          true, {"op3 /Music/Live /Music/Live/n.txt", "op7 /Music/Live 0 n.txt", "op5 / b.txt n.txt"},
          {"/Music 0 0 0", "/Music/a.mp3 1 4294967297 0", "/Music/Live 0 0 0", "/n.txt 1 3 0"}},
+        {"replace by the root, which would make a loop", [](DataProjectTest& t) {
+             return t.music->replaceChild(t.live, t.root); },
+         false, {}, unchanged},
         {"replace by a node still in the tree", [](DataProjectTest& t) { return t.root->replaceChild(t.text, t.song); },
          false, {}, unchanged},
     };
