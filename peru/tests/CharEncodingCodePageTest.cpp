@@ -305,7 +305,7 @@ TEST(CharEncodingCodePageTest, RefusesWhatHasNoUTF8Form) {
         EXPECT_EQ(encoding.encodeChar(c, buffer.data(), 8, 3), 3);
     }
     for (int i = 0; i < 8; ++i) EXPECT_EQ(buffer[i], 0);
-    // Characters above U+FFFF are stored (the spec's code page drops them).
+    // Characters above U+FFFF are stored as four bytes, never dropped.
     EXPECT_EQ(encoding.getEncodedSize(0x1F600), 4);
     EXPECT_EQ(encoding.encodeChar(0x1F600, buffer.data(), 8, 3), 7);
 }

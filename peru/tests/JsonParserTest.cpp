@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[i1,d2.5,i-3,d100,s:s,true,false,null,null]"},
         ValidCase{u"{\"b\":1,\"a\":{\"c\":[[],{}]}}", "{a={c=[[],{}]},b=i1}"},
         ValidCase{u"{\"a\":1,\"a\":2}", "{a=i2}"},
+        ValidCase{u"{\"\\u0061\":1,\"a\":2,\"b\":[{\"a\":3,\"\\u0062\":4}]}", "{a=i2,b=[{a=i3,b=i4}]}"},
         ValidCase{u"{\"\":\"\"}", "{=s:}"},
         ValidCase{u"[\"\\u00e9\\/\"]", "[s:\u00E9/]"},
         ValidCase{u"[\"\\b\\f\\n\\r\\t\\\"\\\\\"]", "[s:\b\f\n\r\t\"\\]"},
@@ -140,6 +141,25 @@ TEST(JsonParserTest, ParserCanBeReused) {
     EXPECT_THROW(parser.parse(String(u"[1,")), CParseError);
     EXPECT_EQ("[i2]", describe(parser.parse(String(u"[2]")).get()));
     EXPECT_EQ("{}", describe(parser.parse(String(u"{}")).get()));
+}
+
+// Keys repeat from record to record; each record still gets its own keys and
+// values, past any number of distinct keys, long keys and a second parse.
+TEST(JsonParserTest, RecordsWithRepeatedKeysKeepTheirOwnEntries) {
+    const std::string longKey(100, 'k');
+    std::string text = "[";
+    std::string expected = "[";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "key" + std::to_string(i % 1500);
+        const std::string value = std::to_string(i);
+        text += (i ? ",{\"" : "{\"") + key + "\":" + value + ",\"" + longKey + "\":\"" + value + "\"}";
+        expected += (i ? ",{" : "{") + key + "=i" + value + "," + longKey + "=s:" + value + "}";
+    }
+    text += "]";
+    expected += "]";
+    CJsonParser parser;
+    EXPECT_EQ(expected, describe(parser.parse(String(text.c_str())).get()));
+    EXPECT_EQ("{key7=i1,other=i2}", describe(parser.parse(String(u"{\"key7\":1,\"other\":2}")).get()));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between framework strings and standard wide strings (UTF-16,
-// the spec's wide text), as the language files hold their texts.
+// Conversions between framework strings and UTF-16 wide strings, the form
+// in which the language files hold their texts.
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "drive_commands/recorder_library/byteOrder.h"
 #include "drive_commands/recorder_library/driveTrace.h"
 #include "drive_commands/recorder_library/senseData.h"
+#include "volumeLabel.h"
 
 namespace drive_commands {
 namespace {
@@ -213,17 +214,8 @@ bool ScsiCDRom::ReadVolumeLabel(int32_t start, uint8_t* bridge, char* text, int3
     for (int32_t block = first; block < first + 40; ++block) {
         if (!ReadBlocks(block, 1, 2048))
             return false;
-        const uint8_t* data = GetDataBuffer();
-        if (data[0] != 1 && data[0] != 16)
-            continue;
-        if (std::memcmp(data + 8, "CD-RTOS CD-BRIDGE", 17) == 0 && bridge)
-            *bridge = 1;
-        if (text && textSize > 0) {
-            const size_t copied = static_cast<size_t>(std::min(textSize - 1, 31));
-            std::memcpy(text, data + 40, copied);
-            text[copied] = '\0';
-        }
-        return true;
+        if (takeVolumeLabel(GetDataBuffer(), bridge, text, textSize))
+            return true;
     }
     return false;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "peru/CParserBase.h"
 #include "peru/IURI.h"
@@ -43,6 +44,9 @@ private:
     P<CVariantMap> parseObject(int depth);
     P<CVariantArray> parseArray(int depth);
     String parseString();
+    String parseKey();
+    // Decodes a quoted string into m_string.
+    void readString();
     P<IVariant> parseNumber();
     P<IVariant> parseBool();
     P<IVariant> parseNull();
@@ -70,7 +74,14 @@ private:
     // The index of the next unconsumed character.
     int64_t position() const { return m_next; }
 
+    // Bounds on the keys shared within one parse, so that hostile text cannot
+    // make the table grow without end.
+    static constexpr size_t MAX_SHARED_KEY_LENGTH = 64;
+    static constexpr size_t MAX_SHARED_KEYS = 1024;
+
     std::u16string m_string; // the characters of the string being parsed
+    std::string m_number;    // the literal of the number being parsed
+    std::unordered_map<std::u16string, String> m_keys; // keys met in this parse
     const char16_t* m_text = nullptr;
     int64_t m_count = 0;
     int64_t m_next = 0;

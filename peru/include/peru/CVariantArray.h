@@ -24,6 +24,7 @@ public:
     // Appends the variant itself; a null pointer appends a new CVariantNull,
     // so that every element stays a variant.
     void add(const P<IVariant>& element);
+    void add(P<IVariant>&& element);
     // Null when the index is outside the array.
     P<IVariant> get(int index) const;
     int getSize() const;

@@ -45,6 +45,7 @@ public:
     // Maps the key to the variant itself, replacing and releasing any former
     // value; a null pointer stores a new CVariantNull.
     void set(const String& key, const P<IVariant>& value);
+    void set(const String& key, P<IVariant>&& value);
     void setString(const String& key, const String& value);
     void setBool(const String& key, bool value);
     void setDouble(const String& key, double value);

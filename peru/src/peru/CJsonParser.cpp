@@ -59,6 +59,7 @@ P<IVariant> CJsonParser::parse(const String& text) {
     m_text = static_cast<const char16_t*>(wide.getData());
     m_count = wide->getByteLength() / 2;
     m_next = 0;
+    m_keys.clear();
 
     for (char16_t c = peekChar(); c != u'{' && c != u'['; c = peekChar()) readChar();
     if (peekChar() == u'{') return parseObject(1);
@@ -132,7 +133,7 @@ P<CVariantMap> CJsonParser::parseObject(int depth) {
     }
     for (;;) {
         skipIgnoredChars();
-        const String key = parseString();
+        const String key = parseKey();
         skipIgnoredChars();
         expect(u':');
         skipIgnoredChars();
@@ -168,6 +169,23 @@ P<CVariantArray> CJsonParser::parseArray(int depth) {
 }
 
 String CJsonParser::parseString() {
+    readString();
+    return stringOf(m_string);
+}
+
+// Records repeat their keys: one string object serves every key of the same
+// text (strings never change, so maps can share them).
+String CJsonParser::parseKey() {
+    readString();
+    if (m_string.size() > MAX_SHARED_KEY_LENGTH) return stringOf(m_string);
+    auto found = m_keys.find(m_string);
+    if (found != m_keys.end()) return found->second;
+    String key = stringOf(m_string);
+    if (m_keys.size() < MAX_SHARED_KEYS) m_keys.emplace(m_string, key);
+    return key;
+}
+
+void CJsonParser::readString() {
     skipIgnoredChars();
     expect(u'"');
     std::u16string& text = m_string;
@@ -175,7 +193,7 @@ String CJsonParser::parseString() {
     for (;;) {
         appendPlainRun(text);
         if (!hasMoreChars()) break;
-        if (readChar() == u'"') return stringOf(text);
+        if (readChar() == u'"') return;
         const int64_t escapeStart = position() - 1;
         if (!hasMoreChars()) break;
         const char16_t escaped = readChar();
@@ -239,26 +257,32 @@ void CJsonParser::appendUnicodeEscape(std::u16string& text, int64_t escapeStart)
 }
 
 P<IVariant> CJsonParser::parseNumber() {
-    std::string literal;
-    if (hasMoreChars() && peekChar() == u'-') literal.push_back(static_cast<char>(readChar()));
+    const int64_t start = m_next;
+    if (hasMoreChars() && m_text[m_next] == u'-') ++m_next;
     // A leading zero is the whole integer part; digits after it are left unread.
     if (nextIsZero()) {
-        literal.push_back(static_cast<char>(readChar()));
+        ++m_next;
     } else {
-        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+        while (nextIsDigit()) ++m_next;
     }
     bool isDouble = false;
-    if (hasMoreChars() && peekChar() == u'.') {
+    if (hasMoreChars() && m_text[m_next] == u'.') {
         isDouble = true;
-        literal.push_back(static_cast<char>(readChar()));
-        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+        ++m_next;
+        while (nextIsDigit()) ++m_next;
     }
-    if (hasMoreChars() && (peekChar() == u'e' || peekChar() == u'E')) {
+    if (hasMoreChars() && (m_text[m_next] == u'e' || m_text[m_next] == u'E')) {
         isDouble = true;
-        literal.push_back(static_cast<char>(readChar()));
-        if (hasMoreChars() && peekChar() == u'-') literal.push_back(static_cast<char>(readChar()));
-        if (hasMoreChars() && peekChar() == u'+') readChar();
-        while (nextIsDigit()) literal.push_back(static_cast<char>(readChar()));
+        ++m_next;
+        if (hasMoreChars() && m_text[m_next] == u'-') ++m_next;
+        if (hasMoreChars() && m_text[m_next] == u'+') ++m_next;
+        while (nextIsDigit()) ++m_next;
+    }
+    // The literal is all ASCII; an exponent's "+" is left out of it.
+    std::string& literal = m_number;
+    literal.clear();
+    for (int64_t i = start; i < m_next; ++i) {
+        if (m_text[i] != u'+') literal += static_cast<char>(m_text[i]);
     }
     if (!isDouble) {
         const bool hasDigits = !literal.empty() && isDigit(static_cast<char16_t>(literal.back()));

@@ -1,6 +1,7 @@
 #include "peru/CVariantArray.h"
 
 #include <string>
+#include <utility>
 
 #include "peru/CVariantInt64.h"
 #include "peru/CVariantMap.h"
@@ -16,6 +17,11 @@ CVariantArray::~CVariantArray() = default;
 
 void CVariantArray::add(const P<IVariant>& element) {
     m_elements.push_back(detail::variantOrNull(element));
+}
+
+void CVariantArray::add(P<IVariant>&& element) {
+    if (!element) element = detail::variantOrNull(element);
+    m_elements.push_back(std::move(element));
 }
 
 IBase* CVariantArray::at(int index) const {

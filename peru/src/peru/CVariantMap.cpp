@@ -1,6 +1,7 @@
 #include "peru/CVariantMap.h"
 
 #include <string>
+#include <utility>
 
 #include "peru/CVariantArray.h"
 #include "peru/CVariantBoolean.h"
@@ -56,6 +57,11 @@ P<CVariantMap> CVariantMap::getMap(const String& key, const P<CVariantMap>& defa
 
 void CVariantMap::set(const String& key, const P<IVariant>& value) {
     m_entries.insert_or_assign(key, detail::variantOrNull(value));
+}
+
+void CVariantMap::set(const String& key, P<IVariant>&& value) {
+    if (!value) value = detail::variantOrNull(value);
+    m_entries.insert_or_assign(key, std::move(value));
 }
 
 void CVariantMap::setString(const String& key, const String& value) {

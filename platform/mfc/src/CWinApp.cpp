@@ -103,6 +103,7 @@ void CWinApp::SetRegistryKey(UINT registryKeyId) {
 void CWinApp::SetAppID(LPCWSTR appId) {
     freeText(m_pszAppID);
     m_pszAppID = AfxStrDup(appId);
+    win32core::setApplicationId(appId ? std::u16string(appId) : std::u16string());
 }
 
 HKEY CWinApp::GetAppRegistryKey() {

@@ -4,29 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <string>
+#include "probeRunner.h"
 
 namespace {
-
-struct Outcome {
-    std::string output;
-    int exitCode = -1;
-};
-
-Outcome runProbe(const std::string& argument) {
-    Outcome outcome;
-    const std::string command = std::string(MFC_START_PROBE) + " " + argument;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-    return outcome;
-}
 
 struct StartCase {
     const char* argument;
@@ -41,7 +21,7 @@ const StartCase START_CASES[] = {
 
 TEST(AppStart, InitInstanceDecidesBetweenRunAndExitInstance) {
     for (const StartCase& c : START_CASES) {
-        const Outcome outcome = runProbe(c.argument);
+        const mfctest::ProbeOutcome outcome = mfctest::runProbe(MFC_START_PROBE, c.argument);
         EXPECT_EQ(outcome.output, c.output) << c.argument;
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.argument;
     }

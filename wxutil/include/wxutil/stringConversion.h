@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the framework's strings, the spec's wide text
-// (UTF-16) and wxWidgets' strings. Every conversion goes through UTF-8 and
+// Conversions between the framework's strings, UTF-16 wide strings and
+// wxWidgets' strings. Every conversion goes through UTF-8 and
 // never through the process locale.
 
 #include <string>

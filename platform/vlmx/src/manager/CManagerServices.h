@@ -4,7 +4,8 @@
 
 namespace vlmx::engine {
 
-// The manager's part 45, which the program keeps from start-up on.
+// The manager's services object (interface 45), which the program keeps
+// from start-up on.
 class CManagerServices final : public TEngineObject<IManagerServices, IManagerServices::kId> {
 public:
     CManagerServices() = default;

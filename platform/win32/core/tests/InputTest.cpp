@@ -132,6 +132,61 @@ TEST_F(Input, KeysGoToTheFocusAndTranslateIntoCharacters) {
     EXPECT_EQ(systemKeys, 2) << "Alt itself and Alt+F";
 }
 
+// A key pressed with modifiers held (Caps Lock toggled on for the case) and
+// the character messages TranslateMessage makes of it on a US keyboard; a
+// char of 0 means none.
+struct CharacterCase {
+    std::vector<UINT> held;
+    bool capsLock;
+    UINT key;
+    UINT charMessage;
+    char16_t character;
+};
+
+const CharacterCase CHARACTER_CASES[] = {
+    {{}, false, '7', WM_CHAR, u'7'},
+    {{VK_SHIFT}, false, '7', WM_CHAR, u'&'},
+    {{VK_SHIFT}, false, '0', WM_CHAR, u')'},
+    {{}, true, 'Q', WM_CHAR, u'Q'},
+    {{VK_SHIFT}, true, 'Q', WM_CHAR, u'q'},
+    {{VK_CONTROL}, false, 'C', WM_CHAR, 3},
+    {{VK_CONTROL, VK_SHIFT}, false, 'Z', WM_CHAR, 26},
+    {{VK_CONTROL}, false, '5', 0, 0},
+    {{}, false, VK_RETURN, WM_CHAR, u'\r'},
+    {{}, false, VK_BACK, WM_CHAR, 8},
+    {{}, false, VK_ESCAPE, WM_CHAR, 27},
+    {{}, false, VK_SPACE, WM_CHAR, u' '},
+    {{VK_SHIFT}, false, VK_OEM_2, WM_CHAR, u'?'},
+    {{}, false, VK_OEM_7, WM_CHAR, u'\''},
+    {{}, false, VK_NUMPAD0 + 4, WM_CHAR, u'4'},
+    {{}, false, VK_DIVIDE, WM_CHAR, u'/'},
+    {{VK_MENU}, false, 'X', WM_SYSCHAR, u'x'},
+    {{}, false, VK_F1, 0, 0},
+    {{}, false, VK_LEFT, 0, 0},
+    {{}, false, VK_DELETE, 0, 0},
+    {{VK_SHIFT}, false, VK_HOME, 0, 0},
+};
+
+TEST_F(Input, KeyDownsTranslateIntoTheCharactersOfAUsKeyboard) {
+    SetFocus(edit);
+    for (const CharacterCase& c : CHARACTER_CASES) {
+        if (c.capsLock) win32core::injectKeyPress(VK_CAPITAL);
+        for (UINT modifier : c.held) win32core::injectKey(modifier, true);
+        win32core::injectKeyPress(c.key);
+        for (UINT modifier : c.held) win32core::injectKey(modifier, false);
+        if (c.capsLock) win32core::injectKeyPress(VK_CAPITAL);
+        received.clear();
+        pumpMessages();
+        std::vector<std::pair<UINT, WPARAM>> characters;
+        for (const Received& r : received) {
+            if (r.message == WM_CHAR || r.message == WM_SYSCHAR) characters.emplace_back(r.message, r.wParam);
+        }
+        std::vector<std::pair<UINT, WPARAM>> expected;
+        if (c.charMessage != 0) expected.emplace_back(c.charMessage, c.character);
+        EXPECT_EQ(characters, expected) << "key 0x" << std::hex << c.key;
+    }
+}
+
 TEST_F(Input, KeyStateOfTheThreadFollowsTheMessagesItTookWhileTheAsyncStateIsAtOnce) {
     SetFocus(edit);
     win32core::injectKey(VK_CONTROL, true);

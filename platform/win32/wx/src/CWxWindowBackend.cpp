@@ -79,6 +79,45 @@ void setTransientOwner(wxFrame& peer, wxFrame* owner) {
     if (setTransientFor && peer.GetHandle()) setTransientFor(peer.GetHandle(), owner ? owner->GetHandle() : nullptr);
 }
 
+// The program class the desktop groups the windows by: the class part of
+// the shown peer's WM_CLASS on X11 (GDK sets its own when the frame is
+// realized). Through the functions looked up at run time, as above; nothing
+// changes where they are missing or the peer is no X11 window.
+void applyProgramClass(wxFrame& peer) {
+    const std::u16string id = win32core::getApplicationId();
+    if (id.empty()) return;
+    struct ClassHint {
+        const char* name;
+        const char* programClass;
+    };
+    using GetGdkWindow = void* (*)(void* widget);
+    using GetXid = unsigned long (*)(void* gdkWindow);
+    using GetGdkDisplay = void* (*)(void* gdkWindow);
+    using GetXDisplay = void* (*)(void* gdkDisplay);
+    using GetProgramName = const char* (*)();
+    using SetClassHint = int (*)(void* display, unsigned long window, ClassHint* hint);
+    using GetType = unsigned long (*)();
+    using IsInstanceOf = int (*)(void* instance, unsigned long type);
+    static const auto gdkWindowOf = reinterpret_cast<GetGdkWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xidOf = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    static const auto displayOf = reinterpret_cast<GetGdkDisplay>(dlsym(RTLD_DEFAULT, "gdk_window_get_display"));
+    static const auto xDisplayOf = reinterpret_cast<GetXDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto programName = reinterpret_cast<GetProgramName>(dlsym(RTLD_DEFAULT, "g_get_prgname"));
+    static const auto setClassHint = reinterpret_cast<SetClassHint>(dlsym(RTLD_DEFAULT, "XSetClassHint"));
+    static const auto x11WindowType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_type"));
+    static const auto isInstanceOf = reinterpret_cast<IsInstanceOf>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    if (!gdkWindowOf || !xidOf || !displayOf || !xDisplayOf || !programName || !setClassHint || !x11WindowType ||
+        !isInstanceOf) {
+        return;
+    }
+    void* gdkWindow = peer.GetHandle() ? gdkWindowOf(peer.GetHandle()) : nullptr;
+    if (!gdkWindow || !isInstanceOf(gdkWindow, x11WindowType())) return;
+    const std::string programClass = win32core::utf8Of(id.c_str());
+    const char* name = programName();
+    ClassHint hint{name ? name : programClass.c_str(), programClass.c_str()};
+    setClassHint(xDisplayOf(displayOf(gdkWindow)), xidOf(gdkWindow), &hint);
+}
+
 std::u16string windowText(HWND window) {
     std::u16string text(static_cast<size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, u'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
@@ -194,6 +233,7 @@ void CWxWindowBackend::showPeer(HWND window) {
         peer->ShowWithoutActivating();
     }
     setTransientOwner(*peer, owner ? peerOf(GetAncestor(owner, GA_ROOT)) : nullptr);
+    applyProgramClass(*peer);
     peer->applyGeometry();
 }
 

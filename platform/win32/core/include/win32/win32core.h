@@ -95,6 +95,12 @@ std::vector<Monitor> getScreenModel();
 // Logs "win32: not implemented: <what>" to stderr, once per name.
 void logNotImplemented(const char* what);
 
+// The program's application id (MFC's SetAppID): a window back end gives it
+// to the desktop as the program class of the windows it shows from then on.
+// Empty (the default) leaves the toolkit's own.
+void setApplicationId(const std::u16string& id);
+std::u16string getApplicationId();
+
 // UTF-16 text (up to its terminating zero; null is empty) as UTF-8, for the
 // paths and names the system takes; a unit of a broken surrogate pair is
 // written as its own three bytes.

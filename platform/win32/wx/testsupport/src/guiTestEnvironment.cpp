@@ -1,4 +1,5 @@
 #include "win32/wx/test/guiTestEnvironment.h"
+#include "win32/wx/test/toolkitLeakSuppressions.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,8 @@
 extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__)
-// GTK, D-Bus and fontconfig keep one-time allocations until exit; they are
-// not leaks of ours, and ours are still reported.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgio-2.0.so\n"
-           "leak:libgtk-3.so\n"
-           "leak:libgdk-3.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libwx_gtk3u\n";
+    return win32::wx::test::toolkitLeakSuppressions();
 }
 #endif
 
