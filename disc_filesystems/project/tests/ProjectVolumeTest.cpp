@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "CLocatedReadStream.h"
 #include "disc_filesystems/project/ICreatorListener.h"
 #include "disc_filesystems/project/IP2VLayer.h"
 #include "disc_filesystems/project/IP2VNode.h"
@@ -26,18 +25,6 @@ using namespace vlmx;
 using namespace projecttest;
 
 namespace {
-
-// A stream of `size` zero bytes whose locator names `url`.
-IReadStream* sourceStream(const std::string& url, int64_t size) {
-    IManager* manager = VLMX_GetMan();
-    IReadStream* data = manager->createZeroStream(size, nullptr);
-    Text name(url);
-    IReadStreamLocator* locator = manager->createLocator(name, 1, 0, 0, 0);
-    IReadStream* stream = new CLocatedReadStream(data, locator);
-    data->Release();
-    locator->Release();
-    return stream;
-}
 
 // A data project shown through a project volume whose flags apply, with a
 // listener on its "Data" component.
@@ -177,11 +164,11 @@ TEST_F(ProjectVolumeTest, EditsThroughTheVolumeGiveTheProjectTreeAndReachTheList
          {"/papers/", "/papers/renamed.txt 10", "/papers/b.bin 4096", "/top.txt 7"},
          {"op6 / 5"}},
         {"set a flag", [&] { nodes.at("top")->setFlag(1); },
-         {"/papers/", "/papers/renamed.txt 10", "/papers/b.bin 4096", "/top.txt 7"},
+         {"/papers/", "/papers/renamed.txt 10", "/papers/b.bin 4096", "/top.txt 7 flag 1"},
          {"op6 /top.txt 4"}},
         {"remove a file",
          [&] { EXPECT_TRUE(directory("docs")->remove(nodes.at("a"))); },
-         {"/papers/", "/papers/b.bin 4096", "/top.txt 7"},
+         {"/papers/", "/papers/b.bin 4096", "/top.txt 7 flag 1"},
          {"op7 /papers 0 renamed.txt"}},
         {"removing a node that is not a child changes nothing",
          [&] {
@@ -189,7 +176,7 @@ TEST_F(ProjectVolumeTest, EditsThroughTheVolumeGiveTheProjectTreeAndReachTheList
              EXPECT_FALSE(directory("docs")->remove(nodes.at("a")));
              EXPECT_FALSE(root->remove(nullptr));
          },
-         {"/papers/", "/papers/b.bin 4096", "/top.txt 7"},
+         {"/papers/", "/papers/b.bin 4096", "/top.txt 7 flag 1"},
          {}},
         {"a file without a source is refused",
          [&] {
@@ -197,7 +184,7 @@ TEST_F(ProjectVolumeTest, EditsThroughTheVolumeGiveTheProjectTreeAndReachTheList
              EXPECT_EQ(root->createFile(Text("plain"), plain), nullptr);
              plain->Release();
          },
-         {"/papers/", "/papers/b.bin 4096", "/top.txt 7"},
+         {"/papers/", "/papers/b.bin 4096", "/top.txt 7 flag 1"},
          {}},
         {"a taken name is refused",
          [&] {
@@ -206,11 +193,11 @@ TEST_F(ProjectVolumeTest, EditsThroughTheVolumeGiveTheProjectTreeAndReachTheList
              EXPECT_EQ(root->createFile(Text("top.txt"), stream), nullptr);
              stream->Release();
          },
-         {"/papers/", "/papers/b.bin 4096", "/top.txt 7"},
+         {"/papers/", "/papers/b.bin 4096", "/top.txt 7 flag 1"},
          {}},
         {"remove a folder with its files",
          [&] { EXPECT_TRUE(root->remove(nodes.at("docs"))); },
-         {"/top.txt 7"},
+         {"/top.txt 7 flag 1"},
          {"op7 / 0 papers"}},
     };
     for (const Edit& edit : edits) {
@@ -369,18 +356,8 @@ TEST_F(ProjectVolumeTest, AttachingMirrorsAnExistingTree) {
 }
 
 // A creator listener that refuses projects while told to.
-class CRefusingListener final : public ICreatorListener {
+class CRefusingListener final : public TCountedFake<ICreatorListener> {
 public:
-    int32_t AddRef() override { return ++count; }
-    int32_t Release() override { return --count; }
-    bool QueryInterface(int32_t id, void** out) override {
-        *out = nullptr;
-        if (id != 0 && id != kId)
-            return false;
-        *out = this;
-        AddRef();
-        return true;
-    }
     bool acceptProject(IDataProject*) override { return accept; }
     void setProject(IDataProject* project) override { told = project; }
     int64_t getCreatorValue(int32_t files, int32_t directories) override { return 2048 * (files + directories); }
@@ -388,7 +365,6 @@ public:
     bool checkMedium(IInterface*) override { return false; }
     IInterface* getCurrentObject() override { return nullptr; }
 
-    int32_t count = 1;
     bool accept = false;
     IDataProject* told = nullptr;
 };

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "CLocatedReadStream.h"
 #include "disc_filesystems/engine/CString_Impl.h"
 #include "vlmx/IDataComponentListener.h"
 #include "vlmx/IDirectory.h"
 #include "vlmx/IEnum.h"
+#include "vlmx/IManager.h"
+#include "vlmx/IReadStream.h"
+#include "vlmx/IReadStreamLocator.h"
+#include "vlmx/entryPoints.h"
 #include "vlmx/IProjectDirectory.h"
 #include "vlmx/IString.h"
 
@@ -47,17 +52,30 @@ inline void listTree(vlmx::IDirectory* directory, const std::string& path, std::
         vlmx::INode* node = nullptr;
         children->next(vlmx::INode::kId, reinterpret_cast<void**>(&node));
         const std::string name = path + "/" + take(node->getName());
+        const std::string flag = node->getFlag() ? " flag " + std::to_string(node->getFlag()) : "";
         vlmx::IDirectory* sub = nullptr;
         if (node->QueryInterface(vlmx::IDirectory::kId, reinterpret_cast<void**>(&sub))) {
-            lines.push_back(name + "/");
+            lines.push_back(name + "/" + flag);
             listTree(sub, name, lines);
             sub->Release();
         } else {
-            lines.push_back(name + " " + std::to_string(node->getDataSize()));
+            lines.push_back(name + " " + std::to_string(node->getDataSize()) + flag);
         }
         node->Release();
     }
     release(children);
+}
+
+// A stream of `size` zero bytes whose locator names `url`.
+inline vlmx::IReadStream* sourceStream(const std::string& url, int64_t size) {
+    vlmx::IManager* manager = VLMX_GetMan();
+    vlmx::IReadStream* data = manager->createZeroStream(size, nullptr);
+    Text name(url);
+    vlmx::IReadStreamLocator* locator = manager->createLocator(name, 1, 0, 0, 0);
+    vlmx::IReadStream* stream = new CLocatedReadStream(data, locator);
+    data->Release();
+    locator->Release();
+    return stream;
 }
 
 inline std::vector<std::string> treeOf(vlmx::IDirectory* directory) {
@@ -79,8 +97,10 @@ inline std::string projectPath(vlmx::IProjectNode* node) {
     return "/" + path;
 }
 
-// Records each notification as "opN …" by the slot it arrived in.
-class CRecordingListener final : public vlmx::IDataComponentListener {
+// A stand-in that never deletes itself, so that a test can check that every
+// reference taken was given back (count back at 1). Answers 0 and its own id.
+template <class Interface>
+class TCountedFake : public Interface {
 public:
     int32_t AddRef() override { return ++count; }
     int32_t Release() override { return --count; }
@@ -88,12 +108,19 @@ public:
         if (!out)
             return false;
         *out = nullptr;
-        if (id != 0 && id != kId)
+        if (id != 0 && id != Interface::kId)
             return false;
-        *out = this;
+        *out = static_cast<Interface*>(this);
         AddRef();
         return true;
     }
+
+    int32_t count = 1;
+};
+
+// Records each notification as "opN …" by the slot it arrived in.
+class CRecordingListener final : public TCountedFake<vlmx::IDataComponentListener> {
+public:
     void reserved1() override { calls.push_back("op1"); }
     void reserved2() override { calls.push_back("op2"); }
     void onNodeAdded(vlmx::IProjectDirectory* parent, vlmx::IProjectNode* node) override {
@@ -118,7 +145,6 @@ public:
         return taken;
     }
 
-    int32_t count = 1;
     std::vector<std::string> calls;
 };
 

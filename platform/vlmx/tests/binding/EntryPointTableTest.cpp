@@ -17,6 +17,7 @@
 #include "fakes/TCountedFake.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IManager.h"
+#include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IMemoryBlock.h"
 #include "vlmx/IMessageSink.h"
 #include "vlmx/IMultiFactory.h"
@@ -178,7 +179,18 @@ const std::vector<Row>& rows() {
              c.expectNotAvailable("VLMX_CreateIsoFilesystem", [&] { return create(nullptr, 0, kUnknownId, nullptr); });
          }},
         {"VLMX_CreatePopulateDirectory",
-         [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreatePopulateDirectory"); }},
+         [](const Calls& c) {
+             auto create = c.get<VLMX_CreatePopulateDirectoryFunction>("VLMX_CreatePopulateDirectory");
+             IPopulateDirectory* walker = create(c.manager());
+             ASSERT_NE(walker, nullptr);
+             void* out = nullptr;
+             EXPECT_TRUE(walker->QueryInterface(IPopulateDirectory::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             walker->Release();
+             c.clearLastError();
+             EXPECT_EQ(create(nullptr), nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+         }},
         {"VLMX_CreateSearchDirectory",
          [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreateSearchDirectory"); }},
         {"VLMX_GetMan",
@@ -288,7 +300,7 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_CreateDumpDiscImageProjectFactory",
          [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateDumpDiscImageProjectFactory", 53); }},
         {"VLMX_Project_CreateNodeSourceChecker",
-         [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateNodeSourceChecker", 118); }},
+         [](const Calls& c) { c.expectAnswersId("VLMX_Project_CreateNodeSourceChecker", 118); }},
         {"VLMX_Project_CreateFolderPopulator",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateFolderPopulatorFunction>("VLMX_Project_CreateFolderPopulator");

@@ -1,0 +1,22 @@
+// Entry points that fill project directories and check their sources.
+
+#include "disc_filesystems/project/CPopulateDirectory_Impl.h"
+#include "exports/exportSupport.h"
+#include "project/CNodeSourceChecker.h"
+#include "vlmx/IManager.h"
+#include "vlmx/entryPoints.h"
+
+using namespace vlmx;
+using namespace vlmx::engine;
+
+VLMX_EXPORT IPopulateDirectory* VLMX_CreatePopulateDirectory(IManager* manager) {
+    return guarded<IPopulateDirectory*>([&]() -> IPopulateDirectory* {
+        if (!manager)
+            return refuseArgument();
+        return new (std::nothrow) CPopulateDirectory_Impl(manager);
+    });
+}
+
+VLMX_EXPORT bool VLMX_Project_CreateNodeSourceChecker(int32_t id, void** out) {
+    return guarded<bool>([&] { return answerObject(CNodeSourceChecker::create(), id, out); });
+}
