@@ -1,9 +1,11 @@
 // Entry points that fill project directories and check their sources.
 
 #include "disc_filesystems/project/CPopulateDirectory_Impl.h"
+#include "disc_filesystems/project/standardNameConverter.h"
 #include "exports/exportSupport.h"
 #include "project/CNodeSourceChecker.h"
 #include "vlmx/IManager.h"
+#include "vlmx/INameConverter.h"
 #include "vlmx/entryPoints.h"
 
 using namespace vlmx;
@@ -19,4 +21,16 @@ VLMX_EXPORT IPopulateDirectory* VLMX_CreatePopulateDirectory(IManager* manager) 
 
 VLMX_EXPORT bool VLMX_Project_CreateNodeSourceChecker(int32_t id, void** out) {
     return guarded<bool>([&] { return answerObject(CNodeSourceChecker::create(), id, out); });
+}
+
+VLMX_EXPORT bool VLMX_CreateNameConverterStandard(int32_t flags, int32_t id, void** out) {
+    return guarded<bool>([&]() -> bool {
+        INameConverter* converter = createStandardNameConverter(VLMX_GetMan(), flags);
+        if (!converter) {
+            if (out)
+                *out = nullptr;
+            return refuseArgument();
+        }
+        return answerObject(converter, id, out);
+    });
 }

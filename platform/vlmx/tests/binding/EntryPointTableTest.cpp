@@ -17,6 +17,7 @@
 #include "fakes/TCountedFake.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IManager.h"
+#include "vlmx/INameConverter.h"
 #include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IMemoryBlock.h"
 #include "vlmx/IMessageSink.h"
@@ -312,9 +313,15 @@ const std::vector<Row>& rows() {
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateNameConverterStandardFunction>("VLMX_CreateNameConverterStandard");
              void* out = &out;
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(128, 96, &out); });
+             ASSERT_TRUE(create(128, INameConverter::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             c.clearLastError();
+             EXPECT_FALSE(create(128, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(-1, kUnknownId, nullptr); });
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+             c.clearLastError();
+             EXPECT_FALSE(create(0, INameConverter::kId, &out));
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_Video_SetManager", [](const Calls& c) { checkSetManager(c, "VLMX_Video_SetManager"); }},
         {"VLMX_Video_GetSimpleVideoSourceInfo",
