@@ -64,10 +64,6 @@ VLMX_EXPORT bool VLMX_CreateFilesystemCopy(IManager*, int32_t, void** out) {
     return notAvailable("VLMX_CreateFilesystemCopy", out);
 }
 
-VLMX_EXPORT bool VLMX_Project_CreateFolderPopulator(INameConverter*, int32_t, void** out) {
-    return notAvailable("VLMX_Project_CreateFolderPopulator", out);
-}
-
 VLMX_EXPORT bool VLMX_Audio_LoadDefaultPlugins(IInterface*) {
     return notAvailable("VLMX_Audio_LoadDefaultPlugins");
 }

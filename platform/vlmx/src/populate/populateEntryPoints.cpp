@@ -3,6 +3,7 @@
 #include "disc_filesystems/project/CPopulateDirectory_Impl.h"
 #include "disc_filesystems/project/standardNameConverter.h"
 #include "exports/exportSupport.h"
+#include "populate/CFolderPopulator.h"
 #include "project/CNodeSourceChecker.h"
 #include "vlmx/IManager.h"
 #include "vlmx/INameConverter.h"
@@ -33,4 +34,8 @@ VLMX_EXPORT bool VLMX_CreateNameConverterStandard(int32_t flags, int32_t id, voi
         }
         return answerObject(converter, id, out);
     });
+}
+
+VLMX_EXPORT bool VLMX_Project_CreateFolderPopulator(INameConverter* converter, int32_t id, void** out) {
+    return guarded<bool>([&] { return answerObject(CFolderPopulator::create(converter), id, out); });
 }

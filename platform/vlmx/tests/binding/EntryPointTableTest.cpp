@@ -305,9 +305,14 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_CreateFolderPopulator",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateFolderPopulatorFunction>("VLMX_Project_CreateFolderPopulator");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_Project_CreateFolderPopulator", [&] { return create(nullptr, 96, &out); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(nullptr, 96, &out));
+             c.release(static_cast<IInterface*>(out));
+             out = &out;
+             c.clearLastError();
+             EXPECT_FALSE(create(nullptr, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_CreateNameConverterStandard",
          [](const Calls& c) {
