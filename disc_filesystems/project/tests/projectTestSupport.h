@@ -21,7 +21,8 @@ namespace projecttest {
 
 // An engine string that releases itself.
 struct Text {
-    explicit Text(const std::string& text) : string(new CString_Impl(text.c_str(), 0, static_cast<int32_t>(text.size()))) {}
+    explicit Text(const std::string& text)
+        : string(new CString_Impl(text.c_str(), 0, static_cast<int32_t>(text.size()))) {}
     ~Text() { string->Release(); }
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;

@@ -48,7 +48,6 @@ protected:
     ~CPopulateDirectory_Impl() override;
 
 private:
-    class CWalk;
 
     vlmx::IManager* m_manager;
 };
