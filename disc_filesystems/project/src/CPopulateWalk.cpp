@@ -4,6 +4,9 @@
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <new>
+
+#include "CNamedNodeView.h"
 #include "disc_filesystems/project/CPopulateDirectory_Impl.h"
 #include "vlmx/EngineTime.h"
 #include "vlmx/IFile.h"
@@ -266,13 +269,21 @@ void CPopulateWalk::replaceFile(WorkItem& item, IStringToInterfaceMap* children,
     }
     finishNode(candidate, status);
     IString* text = textOf(name);
-    const bool replace = !m_feedback || m_feedback->shouldReplace(existing, candidate);
-    if (replace && text && item.target->remove(existing) && candidate->rename(text)) {
-        children->set(text, candidate);
-    } else {
+    auto* shown = text ? new (std::nothrow) CNamedNodeView(candidate, text) : nullptr;
+    const bool replace = shown && (!m_feedback || m_feedback->shouldReplace(existing, shown));
+    release(shown);
+    if (!replace) {
         item.target->remove(candidate);
         if (m_feedback && m_feedback->isCancelled())
             m_stopped = true;
+    } else if (!item.target->remove(existing)) {
+        item.target->remove(candidate);
+        m_failed = true;
+    } else if (candidate->rename(text)) {
+        children->set(text, candidate);
+    } else {
+        // The file stays under its free name rather than being lost.
+        m_failed = true;
     }
     release(text);
     candidate->Release();

@@ -221,6 +221,16 @@ TEST_F(PopulateDirectoryTest, EdgeCasesOverTheFixtureTree) {
     }
 }
 
+TEST_F(PopulateDirectoryTest, TheFeedbackComparesNodesOfTheSameName) {
+    addExisting(root, "c.txt", 99);
+    IDirectory* deeper = root->createDirectory(Text("deeper"));
+    deeper->Release();
+    feedback.replace = false;
+    EXPECT_EQ(walk("sub/*.*", 0), 0);
+    std::sort(feedback.asked.begin(), feedback.asked.end());
+    EXPECT_EQ(feedback.asked, (std::vector<std::string>{"c.txt c.txt", "deeper deeper"}));
+}
+
 TEST_F(PopulateDirectoryTest, FilesKeepTheirSourceAndTimes) {
     ASSERT_EQ(walk("sub/*.*", 1, false), 0);
     IEnum* files = root->enumerate(2);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -57,6 +58,10 @@ void release(Object* object) {
     if (object)
         object->Release();
 }
+
+struct Releaser {
+    void operator()(IInterface* object) const { object->Release(); }
+};
 
 }  // namespace
 
@@ -134,44 +139,45 @@ IProjectNode* CFolderPopulator::fileFor(peru::IFileObject* entry, IProjectDirect
 
 int32_t CFolderPopulator::walk(peru::IFileObjectCursor* cursor, IProjectDirectory* directory,
                                IFolderPopulatorCallback* callback, uint32_t flags) {
+    // Each queued folder holds its directory with a reference, also while a
+    // framework error unwinds the walk.
+    struct Folder {
+        peru::P<peru::IFileObjectCursor> cursor;
+        std::unique_ptr<IProjectDirectory, Releaser> target;
+    };
     int32_t result = 0;
-    std::deque<std::pair<peru::P<peru::IFileObjectCursor>, IProjectDirectory*>> queue;
+    std::deque<Folder> queue;
     directory->AddRef();
-    queue.emplace_back(peru::P<peru::IFileObjectCursor>(cursor), directory);
-    while (!queue.empty()) {
-        auto [folderCursor, target] = queue.front();
+    queue.push_back(Folder{peru::P<peru::IFileObjectCursor>(cursor), {directory, Releaser()}});
+    while (!queue.empty() && result != 2) {
+        Folder folder = std::move(queue.front());
         queue.pop_front();
-        while (result != 2 && folderCursor->next()) {
+        while (folder.cursor->next()) {
             if (callback && callback->isCancelled()) {
                 result = 2;
                 break;
             }
-            peru::IFileObject* entry = folderCursor.get();
+            peru::IFileObject* entry = folder.cursor.get();
             if (entry->isFolder()) {
                 if (!(flags & kFolders))
                     continue;
-                IProjectDirectory* folder = folderFor(entry, target, flags);
-                if (!folder) {
+                IProjectDirectory* below = folderFor(entry, folder.target.get(), flags);
+                if (!below) {
                     result = 1;
                     continue;
                 }
                 if (callback)
                     callback->setCurrentFolder(entry);
-                queue.emplace_back(folderCursor->createSubCursor(), folder);
+                queue.push_back(Folder{folder.cursor->createSubCursor(), {below, Releaser()}});
             } else if (flags & kFiles) {
                 bool refused = false;
-                IProjectNode* file = fileFor(entry, target, nullptr, callback, flags, refused);
+                IProjectNode* file = fileFor(entry, folder.target.get(), nullptr, callback, flags, refused);
                 if (!file && !refused)
                     result = 1;
                 release(file);
             }
         }
-        target->Release();
-        if (result == 2)
-            break;
     }
-    for (auto& [rest, target] : queue)
-        target->Release();
     return result;
 }
 
