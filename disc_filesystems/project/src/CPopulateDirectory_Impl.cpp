@@ -9,8 +9,10 @@
 #include "vlmx/EngineTime.h"
 #include "vlmx/IEnum.h"
 #include "vlmx/IFile.h"
+#include "vlmx/IFilesystemObjectCreator.h"
 #include "vlmx/IManager.h"
 #include "vlmx/IReadStream.h"
+#include "vlmx/IReadStreamLocator.h"
 
 using namespace vlmx;
 using namespace populate;
@@ -23,6 +25,26 @@ void copyTimesAndFlag(INode* from, INode* to) {
         to->setTime(kind, from->getTime(&time, kind));
     }
     to->setFlag(from->getFlag());
+}
+
+// The file's stream, naming the file's source as the directories of a volume
+// need it; null when either cannot be had.
+IReadStream* locatedStreamOf(IFile* file) {
+    IReadStream* stream = file->openReadStream();
+    IReadStreamLocator* named = query<IReadStreamLocator>(stream);
+    if (!stream || named) {
+        release(named);
+        return stream;
+    }
+    auto* creator = query<IFilesystemObjectCreator>(file);
+    IInterface* source = creator ? creator->getSource() : nullptr;
+    IReadStreamLocator* locator = query<IReadStreamLocator>(source);
+    IReadStream* located = locator ? new (std::nothrow) CLocatedReadStream(stream, locator) : nullptr;
+    release(locator);
+    release(source);
+    release(creator);
+    stream->Release();
+    return located;
 }
 
 }  // namespace
@@ -123,7 +145,7 @@ int32_t CPopulateDirectory_Impl::populateFromDirectory(IDirectory* source, IDire
         IFile* copy = nullptr;
         if (file && (options & kRecreateFiles)) {
             IString* name = file->getName();
-            IReadStream* stream = file->openReadStream();
+            IReadStream* stream = locatedStreamOf(file);
             copy = name && stream ? target->createFile(name, stream) : nullptr;
             if (copy)
                 copyTimesAndFlag(file, copy);

@@ -120,6 +120,11 @@ void CPopulateWalk::walkItem(WorkItem& item, bool first) {
     if (!item.target->beginUpdate(kAllChildren))
         return;
     IStringToInterfaceMap* children = m_owner.mapChildren(item.target);
+    if (!children) {
+        item.target->endUpdate();
+        m_failed = true;
+        return;
+    }
     struct stat status {};
     if (first && stat(item.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         enterOnce(status);

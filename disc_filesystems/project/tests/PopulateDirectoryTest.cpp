@@ -281,9 +281,20 @@ TEST_F(PopulateDirectoryTest, CopiesAnotherDirectoryTree) {
     otherVolume->QueryInterface(IP2VLayer::kId, reinterpret_cast<void**>(&layer));
     layer->setProject(other);
     IDirectory* otherRoot = otherVolume->getRootDirectory();
-    EXPECT_EQ(walker->populateFromDirectory(root, otherRoot, 0, &feedback), 0);
-    // Folders are copied before files.
-    EXPECT_EQ(treeOf(otherRoot), (std::vector<std::string>{"/deeper/", "/deeper/d.txt 2", "/c.txt 1"}));
+    // Folders are copied before files; option 2 makes the files anew from
+    // their streams, option 1 leaves the folders empty.
+    struct Row {
+        uint32_t options;
+        std::vector<std::string> tree;
+    };
+    for (const Row& row : {Row{0, {"/deeper/", "/deeper/d.txt 2", "/c.txt 1"}},
+                           Row{2, {"/deeper/", "/deeper/d.txt 2", "/c.txt 1"}}, Row{1, {"/deeper/", "/c.txt 1"}}}) {
+        IDirectory* copy = otherRoot->createDirectory(Text("copy" + std::to_string(row.options)));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(walker->populateFromDirectory(root, copy, row.options, &feedback), 0);
+        EXPECT_EQ(treeOf(copy), row.tree) << row.options;
+        copy->Release();
+    }
     for (IInterface* object : std::vector<IInterface*>{otherRoot, layer, otherVolume, other})
         object->Release();
 }
