@@ -3,6 +3,8 @@
 // or aborts; whatever this version does not offer answers false or null with
 // the last result "not available", whose XML description parses.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -15,6 +17,8 @@
 #include "fakes/TCountedFake.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IManager.h"
+#include "vlmx/INameConverter.h"
+#include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IMemoryBlock.h"
 #include "vlmx/IMessageSink.h"
 #include "vlmx/IMultiFactory.h"
@@ -176,7 +180,18 @@ const std::vector<Row>& rows() {
              c.expectNotAvailable("VLMX_CreateIsoFilesystem", [&] { return create(nullptr, 0, kUnknownId, nullptr); });
          }},
         {"VLMX_CreatePopulateDirectory",
-         [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreatePopulateDirectory"); }},
+         [](const Calls& c) {
+             auto create = c.get<VLMX_CreatePopulateDirectoryFunction>("VLMX_CreatePopulateDirectory");
+             IPopulateDirectory* walker = create(c.manager());
+             ASSERT_NE(walker, nullptr);
+             void* out = nullptr;
+             EXPECT_TRUE(walker->QueryInterface(IPopulateDirectory::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             walker->Release();
+             c.clearLastError();
+             EXPECT_EQ(create(nullptr), nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+         }},
         {"VLMX_CreateSearchDirectory",
          [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreateSearchDirectory"); }},
         {"VLMX_GetMan",
@@ -188,14 +203,21 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_GetGlobalDiscImageCreatorFactory",
          [](const Calls& c) { c.expectAnswersId("VLMX_Project_GetGlobalDiscImageCreatorFactory", 100); }},
         {"VLMX_Project_CreateDataProject",
-         [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateDataProject", 53); }},
+         [](const Calls& c) { c.expectAnswersId("VLMX_Project_CreateDataProject", 53); }},
         {"VLMX_Project_CreateDataExProject",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateDataExProjectFunction>("VLMX_Project_CreateDataExProject");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_Project_CreateDataExProject", [&] { return create(53, &out, 3); });
-             EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_Project_CreateDataExProject", [&] { return create(kUnknownId, nullptr, -1); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(89, &out, 3));
+             ASSERT_NE(out, nullptr);
+             static_cast<IInterface*>(out)->Release();
+             for (auto [id, kind] : {std::pair{kUnknownId, 0}, {53, -1}, {53, 2}}) {
+                 out = &out;
+                 c.clearLastError();
+                 EXPECT_FALSE(create(id, &out, kind)) << id << " " << kind;
+                 EXPECT_EQ(out, nullptr);
+                 EXPECT_EQ(c.lastError(), kInvalidArgument) << id << " " << kind;
+             }
          }},
         {"VLMX_Project_GetGlobalMultiURLSerializer",
          [](const Calls& c) { c.expectAnswersId("VLMX_Project_GetGlobalMultiURLSerializer", 110); }},
@@ -279,21 +301,32 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_CreateDumpDiscImageProjectFactory",
          [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateDumpDiscImageProjectFactory", 53); }},
         {"VLMX_Project_CreateNodeSourceChecker",
-         [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateNodeSourceChecker", 118); }},
+         [](const Calls& c) { c.expectAnswersId("VLMX_Project_CreateNodeSourceChecker", 118); }},
         {"VLMX_Project_CreateFolderPopulator",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateFolderPopulatorFunction>("VLMX_Project_CreateFolderPopulator");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_Project_CreateFolderPopulator", [&] { return create(nullptr, 96, &out); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(nullptr, 96, &out));
+             c.release(static_cast<IInterface*>(out));
+             out = &out;
+             c.clearLastError();
+             EXPECT_FALSE(create(nullptr, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_CreateNameConverterStandard",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateNameConverterStandardFunction>("VLMX_CreateNameConverterStandard");
              void* out = &out;
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(128, 96, &out); });
+             ASSERT_TRUE(create(128, INameConverter::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             c.clearLastError();
+             EXPECT_FALSE(create(128, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(-1, kUnknownId, nullptr); });
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+             c.clearLastError();
+             EXPECT_FALSE(create(0, INameConverter::kId, &out));
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_Video_SetManager", [](const Calls& c) { checkSetManager(c, "VLMX_Video_SetManager"); }},
         {"VLMX_Video_GetSimpleVideoSourceInfo",
