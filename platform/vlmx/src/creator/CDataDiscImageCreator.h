@@ -41,10 +41,10 @@ public:
     // IDiscImageCreatorListener
     bool acceptsProject(IInterface* project) override;
     void setProject(IInterface* project) override;
-    IInterface* getCurrentObject() override;
     int64_t getCreatorValue(int32_t additionalFiles, int32_t additionalDirectories) override;
     bool assignMedium(IInterface* medium) override;
     bool checkMedium(IInterface* medium) override;
+    IInterface* getCurrentObject() override;
 
     // IDataDiscImageCreatorOptions
     int32_t reserved1() override;
