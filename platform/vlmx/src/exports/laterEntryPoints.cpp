@@ -56,28 +56,12 @@ VLMX_EXPORT IInterface* VLMX_CreateIsoFilesystemEnumerator(IManager*, int32_t) {
     return notAvailableObject("VLMX_CreateIsoFilesystemEnumerator");
 }
 
-VLMX_EXPORT IPopulateDirectory* VLMX_CreatePopulateDirectory(IManager*) {
-    return notAvailableObject("VLMX_CreatePopulateDirectory");
-}
-
 VLMX_EXPORT IInterface* VLMX_CreateSearchDirectory(IManager*) {
     return notAvailableObject("VLMX_CreateSearchDirectory");
 }
 
 VLMX_EXPORT bool VLMX_CreateFilesystemCopy(IManager*, int32_t, void** out) {
     return notAvailable("VLMX_CreateFilesystemCopy", out);
-}
-
-VLMX_EXPORT bool VLMX_CreateNameConverterStandard(int32_t, int32_t, void** out) {
-    return notAvailable("VLMX_CreateNameConverterStandard", out);
-}
-
-VLMX_EXPORT bool VLMX_Project_CreateFolderPopulator(INameConverter*, int32_t, void** out) {
-    return notAvailable("VLMX_Project_CreateFolderPopulator", out);
-}
-
-VLMX_EXPORT bool VLMX_Project_CreateNodeSourceChecker(int32_t, void** out) {
-    return notAvailable("VLMX_Project_CreateNodeSourceChecker", out);
 }
 
 VLMX_EXPORT bool VLMX_Audio_LoadDefaultPlugins(IInterface*) {

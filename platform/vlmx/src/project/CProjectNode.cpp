@@ -124,10 +124,14 @@ bool CProjectNode::setName(int32_t which, IString* name) {
         return false;
     if (m_parent && (which != 1) && !sameText(name, m_names[0]) && m_parent->nameTaken(name))
         return false;
+    if (m_parent)
+        m_parent->unindexChild(this);
     if (which != 1)
         replaceString(m_names[0], name);
     if (which != 0)
         replaceString(m_names[1], name);
+    if (m_parent)
+        m_parent->indexChild(this);
     notifyValueChanged(0);
     return true;
 }
@@ -211,6 +215,7 @@ IProjectNode* CProjectNode::createFile(IString* name, IString* source, int64_t s
 IProjectNode* CProjectNode::adopt(CProjectNode* child) {
     child->m_parent = this;
     m_children.push_back(withReference(child));
+    indexChild(child);
     if (m_listeners)
         m_listeners->forEach([&](IDataComponentListener* listener) { listener->onNodeAdded(this, child); });
     return static_cast<IProjectDirectory*>(child);
@@ -231,8 +236,26 @@ bool CProjectNode::isInside(const CProjectNode* directory) const {
 }
 
 bool CProjectNode::nameTaken(IString* name) {
-    return std::any_of(m_children.begin(), m_children.end(),
-                       [&](CProjectNode* child) { return sameText(child->m_names[0], name); });
+    if (!name)
+        return false;
+    const auto [first, last] = m_childrenByName.equal_range(name->getText());
+    return std::any_of(first, last, [&](const auto& entry) { return sameText(entry.second->m_names[0], name); });
+}
+
+void CProjectNode::indexChild(CProjectNode* child) {
+    for (IString* name : child->m_names)
+        if (name && (name == child->m_names[0] || !sameText(name, child->m_names[0])))
+            m_childrenByName.emplace(name->getText(), child);
+}
+
+void CProjectNode::unindexChild(CProjectNode* child) {
+    for (IString* name : child->m_names) {
+        if (!name)
+            continue;
+        auto [entry, last] = m_childrenByName.equal_range(name->getText());
+        while (entry != last)
+            entry = entry->second == child ? m_childrenByName.erase(entry) : std::next(entry);
+    }
 }
 
 bool CProjectNode::removeChild(IProjectNode* node) {
@@ -242,6 +265,7 @@ bool CProjectNode::removeChild(IProjectNode* node) {
     const auto found = std::find(m_children.begin(), m_children.end(), child);
     const auto position = static_cast<int32_t>(found - m_children.begin());
     m_children.erase(found);
+    unindexChild(child);
     child->m_parent = nullptr;
     if (m_listeners)
         m_listeners->forEach(
@@ -260,6 +284,8 @@ bool CProjectNode::replaceChild(IProjectNode* existing, IProjectNode* replacemen
         return false;
     incoming->AddRef();
     *std::find(m_children.begin(), m_children.end(), child) = incoming;
+    unindexChild(child);
+    indexChild(incoming);
     incoming->m_parent = this;
     incoming->attachListeners(m_listeners);
     child->m_parent = nullptr;
@@ -271,10 +297,17 @@ bool CProjectNode::replaceChild(IProjectNode* existing, IProjectNode* replacemen
 }
 
 IProjectNode* CProjectNode::findChild(IString* name) {
-    for (CProjectNode* child : m_children)
-        if (sameText(child->m_names[0], name) || sameText(child->m_names[1], name))
-            return withReference<IProjectNode>(static_cast<IProjectDirectory*>(child));
-    return nullptr;
+    if (!name)
+        return nullptr;
+    const auto [first, last] = m_childrenByName.equal_range(name->getText());
+    CProjectNode* found = nullptr;
+    for (auto entry = first; entry != last; ++entry) {
+        CProjectNode* child = entry->second;
+        // A child whose disc name matches goes before one whose user name does.
+        if (sameText(child->m_names[0], name) || (!found && sameText(child->m_names[1], name)))
+            found = child;
+    }
+    return found ? withReference<IProjectNode>(static_cast<IProjectDirectory*>(found)) : nullptr;
 }
 
 IString* CProjectNode::getSourceFolder() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/TObjectList.h"
@@ -90,6 +92,10 @@ private:
     // The child that is this node, or null; nodes of other trees do not match.
     CProjectNode* childOf(IProjectNode* node);
     bool nameTaken(IString* name);
+    // The children by both of their names, so that a directory of many
+    // children finds a name without walking them all.
+    void indexChild(CProjectNode* child);
+    void unindexChild(CProjectNode* child);
     // Whether this node is the directory or lies below it.
     bool isInside(const CProjectNode* directory) const;
     IProjectNode* adopt(CProjectNode* child);
@@ -104,6 +110,7 @@ private:
     uint8_t m_flag = 0;
     CProjectNode* m_parent = nullptr;
     std::vector<CProjectNode*> m_children;
+    std::unordered_multimap<std::string, CProjectNode*> m_childrenByName;
     std::shared_ptr<ProjectListeners> m_listeners;
     CSourceFace m_sourceFace{*this};
 };

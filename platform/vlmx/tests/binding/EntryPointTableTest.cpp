@@ -17,6 +17,8 @@
 #include "fakes/TCountedFake.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IManager.h"
+#include "vlmx/INameConverter.h"
+#include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IMemoryBlock.h"
 #include "vlmx/IMessageSink.h"
 #include "vlmx/IMultiFactory.h"
@@ -198,7 +200,18 @@ const std::vector<Row>& rows() {
              c.expectNotAvailable("VLMX_CreateIsoFilesystem", [&] { return create(nullptr, 0, kUnknownId, nullptr); });
          }},
         {"VLMX_CreatePopulateDirectory",
-         [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreatePopulateDirectory"); }},
+         [](const Calls& c) {
+             auto create = c.get<VLMX_CreatePopulateDirectoryFunction>("VLMX_CreatePopulateDirectory");
+             IPopulateDirectory* walker = create(c.manager());
+             ASSERT_NE(walker, nullptr);
+             void* out = nullptr;
+             EXPECT_TRUE(walker->QueryInterface(IPopulateDirectory::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             walker->Release();
+             c.clearLastError();
+             EXPECT_EQ(create(nullptr), nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+         }},
         {"VLMX_CreateSearchDirectory",
          [](const Calls& c) { c.expectManagerObjectNotAvailable("VLMX_CreateSearchDirectory"); }},
         {"VLMX_GetMan",
@@ -308,21 +321,32 @@ const std::vector<Row>& rows() {
         {"VLMX_Project_CreateDumpDiscImageProjectFactory",
          [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateDumpDiscImageProjectFactory", 53); }},
         {"VLMX_Project_CreateNodeSourceChecker",
-         [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateNodeSourceChecker", 118); }},
+         [](const Calls& c) { c.expectAnswersId("VLMX_Project_CreateNodeSourceChecker", 118); }},
         {"VLMX_Project_CreateFolderPopulator",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateFolderPopulatorFunction>("VLMX_Project_CreateFolderPopulator");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_Project_CreateFolderPopulator", [&] { return create(nullptr, 96, &out); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(nullptr, 96, &out));
+             c.release(static_cast<IInterface*>(out));
+             out = &out;
+             c.clearLastError();
+             EXPECT_FALSE(create(nullptr, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_CreateNameConverterStandard",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateNameConverterStandardFunction>("VLMX_CreateNameConverterStandard");
              void* out = &out;
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(128, 96, &out); });
+             ASSERT_TRUE(create(128, INameConverter::kId, &out));
+             c.release(static_cast<IInterface*>(out));
+             c.clearLastError();
+             EXPECT_FALSE(create(128, kUnknownId, &out));
              EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_CreateNameConverterStandard", [&] { return create(-1, kUnknownId, nullptr); });
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
+             c.clearLastError();
+             EXPECT_FALSE(create(0, INameConverter::kId, &out));
+             EXPECT_EQ(c.lastError(), kInvalidArgument);
          }},
         {"VLMX_Video_SetManager", [](const Calls& c) { checkSetManager(c, "VLMX_Video_SetManager"); }},
         {"VLMX_Video_GetSimpleVideoSourceInfo",

@@ -17,6 +17,7 @@
 #include "vlmx/IFileAccess.h"
 #include "vlmx/IFileFormat.h"
 #include "vlmx/IManager.h"
+#include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IManagerServices.h"
 #include "vlmx/IMessageSink.h"
 #include "vlmx/IMultiFactory.h"
@@ -163,13 +164,15 @@ TEST_F(StartUpTest, EngineStepsOfTheGuiRunAnswerAsTheProgramExpects) {
     for (CCountedObject& plugin : filterPlugins)
         EXPECT_TRUE(entry<VLMX_RegisterObjectFunction>("VLMX_Audio_RegisterFilterPlugin")(&plugin));
 
-    // 16: the options with option 9 at 0; the populate and search objects
-    // come with a later version.
+    // 16: the options with option 9 at 0, the populate object; the search
+    // object comes with a later version.
     auto* options = created<IOptions>(entry<VLMX_CreateObjectFunction>("VLMX_Project_CreateOptions"));
     ASSERT_NE(options, nullptr);
     options->SetOption(9, 0);
     EXPECT_TRUE(options->IsOptionSet(9));
-    EXPECT_EQ(entry<VLMX_CreatePopulateDirectoryFunction>("VLMX_CreatePopulateDirectory")(manager), nullptr);
+    IPopulateDirectory* walker = entry<VLMX_CreatePopulateDirectoryFunction>("VLMX_CreatePopulateDirectory")(manager);
+    ASSERT_NE(walker, nullptr);
+    walker->Release();
     EXPECT_EQ(entry<VLMX_CreateSearchDirectoryFunction>("VLMX_CreateSearchDirectory")(manager), nullptr);
     // 17: the feedback object with the flags record.
     const FeedbackFlags flags{0, 1};

@@ -238,6 +238,47 @@ TEST_F(DataProjectTest, NamesAreKeptByteForByteAndUnsafeOnesRefused) {
     }
 }
 
+TEST_F(DataProjectTest, NamesAreFoundAfterEveryEditThatChangesThem) {
+    // name: the child findChild gives for it, "" for none.
+    const auto found = [&](IProjectDirectory* directory, const char* name) {
+        IProjectNode* node = directory->findChild(Text(name));
+        const std::string text = node ? take(node->getName(0)) : "";
+        if (node)
+            node->Release();
+        return text;
+    };
+    EXPECT_EQ(found(root, "b.txt"), "b.txt");
+    ASSERT_TRUE(text->setName(1, Text("user name.txt")));
+    EXPECT_EQ(found(root, "user name.txt"), "b.txt");
+    ASSERT_TRUE(text->setName(-1, Text("c.txt")));
+    EXPECT_EQ(found(root, "b.txt"), "");
+    EXPECT_EQ(found(root, "user name.txt"), "");
+    EXPECT_EQ(found(root, "c.txt"), "c.txt");
+    // The old name is free again, the new one taken.
+    IProjectNode* again = root->createFile(Text("b.txt"), Text("file:///b"), 1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(root->createFile(Text("c.txt"), Text("file:///c"), 1), nullptr);
+    EXPECT_TRUE(root->removeChild(again));
+    again->Release();
+    EXPECT_EQ(found(root, "b.txt"), "");
+    // A disc name goes before another child's user name.
+    IProjectNode* other = root->createFile(Text("d.txt"), Text("file:///d"), 1);
+    ASSERT_TRUE(other->setName(1, Text("c.txt")));
+    EXPECT_EQ(found(root, "c.txt"), "c.txt");
+    EXPECT_TRUE(root->removeChild(text));
+    EXPECT_EQ(found(root, "c.txt"), "d.txt");
+    other->Release();
+    // Many children are found by name.
+    for (int index = 0; index < 2000; ++index) {
+        IProjectNode* file = live->createFile(Text("f" + std::to_string(index)), Text("file:///f"), 1);
+        ASSERT_TRUE(file);
+        file->Release();
+    }
+    EXPECT_EQ(found(live, "f1999"), "f1999");
+    EXPECT_EQ(live->createFile(Text("f7"), Text("file:///f"), 1), nullptr);
+    listener.calls.clear();
+}
+
 TEST_F(DataProjectTest, TimesKeepTheirKindAndEveryOtherKindReadsTheCreationTime) {
     const EngineTime times[3] = {{0, 1}, {3'600'000'000'000, 2}, {EngineTime::kNoOffset, 3}};
     for (int32_t kind = 0; kind < 3; ++kind)
