@@ -2,18 +2,18 @@
 // user waits for when a folder is dropped onto a data disc, on a generated
 // tree of 100,000 files in 100 folders (sparse files of up to 100 KB).
 //
-// populate: the tree is walked from disk and entered into a new data
-// project through the project interfaces (a directory per folder, a file
-// node with its file URL and size per file), against "find -printf" walking
-// and stating the same tree.
-// estimate: the data creator's size estimate (its listener's
-// getCreatorValue: the builder's volume laid out for the project without
-// reading file data, ISO 9660 Level 2 and Joliet), against
+// populate: the population walker (VLMX_CreatePopulateDirectory) adds the
+// folder to the root of a new data project seen through its project volume,
+// as the add-folder command does, against "find -printf" walking and stating
+// the same tree.
+// estimate: the data creator's getCreatorValue (its listener side, which the
+// project volume passes the question to: the builder's volume laid out for
+// the project without reading file data; ISO 9660 Level 2 and Joliet), against
 // "genisoimage -iso-level 2 -J -print-size" sizing the same tree. The
 // counters give both sizes in blocks.
 //
 // The tree is made once below the system's temporary folder and kept for
-// later runs (its marker file says it is complete).
+// later runs (the marker file beside it says it is complete).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,15 +22,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/CEngineString.h"
 #include "core/THold.h"
+#include "disc_filesystems/project/IP2VLayer.h"
+#include "disc_filesystems/project/projectVolumes.h"
 #include "peerComparison.h"
-#include "streams/fileUrl.h"
 #include "vlmx/IDataProject.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
+#include "vlmx/IDirectory.h"
 #include "vlmx/IDiscImageCreatorListener.h"
+#include "vlmx/IEnum.h"
+#include "vlmx/IISOVolume.h"
+#include "vlmx/IPopulateDirectory.h"
 #include "vlmx/IFilesystemObject.h"
 #include "vlmx/IProjectDirectory.h"
 #include "vlmx/entryPoints.h"
@@ -50,7 +56,8 @@ vlmx::IString* text(const std::string& value) {
 const fs::path& tree() {
     static const fs::path folder = [] {
         const fs::path path = fs::temp_directory_path() / ("vlmx-bench-project-tree-" + std::to_string(::getuid()));
-        if (fs::exists(path / "complete"))
+        const fs::path marker = path.string() + ".complete";
+        if (fs::exists(marker))
             return path;
         fs::remove_all(path);
         for (int f = 0; f < kFolders; ++f) {
@@ -62,45 +69,80 @@ const fs::path& tree() {
                 fs::resize_file(file, static_cast<uintmax_t>((f * 7919 + i * 104729) % 100000));
             }
         }
-        std::ofstream(path / "complete").close();
+        std::ofstream(marker).close();
         return path;
     }();
     return folder;
 }
 
-// Walks the folder into the project directory; answers the files added.
-int64_t populate(vlmx::IProjectDirectory* target, const fs::path& folder) {
-    int64_t files = 0;
-    THold<vlmx::IString> nullSource(text("null:"));
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        THold<vlmx::IString> name(text(entry.path().filename().string()));
-        if (entry.is_directory()) {
-            THold<vlmx::IProjectDirectory> directory(target->createDirectory(name.get(), nullSource.get()));
-            if (directory)
-                files += populate(directory.get(), entry.path());
-            continue;
+// A data project with ISO 9660 Level 2 and Joliet, seen through a project
+// volume as the data-disc pages see it, and its data creator.
+class CProjectUnderTest {
+public:
+    CProjectUnderTest() {
+        VLMX_Project_CreateDataProject(vlmx::IDataProject::kId, reinterpret_cast<void**>(&m_project));
+        THold<vlmx::IFilesystemObject> filesystem(m_project->getFilesystemObject());
+        for (const char* name : {"ISO9660-Level 2", "Joliet"}) {
+            THold<vlmx::IString> value(text(name));
+            filesystem->addName(value.get());
         }
-        if (!entry.is_regular_file() || entry.path().filename() == "complete")
-            continue;
-        THold<vlmx::IString> source(text("file://" + vlmx::engine::escapeUrlPath(entry.path().string())));
-        THold<vlmx::IProjectNode> file(
-            target->createFile(name.get(), source.get(), static_cast<int64_t>(entry.file_size())));
-        files += file ? 1 : 0;
+        THold<vlmx::IDiscImageCreatorFactory> factory(VLMX_CreateMSISODiscImageCreatorFactory());
+        THold<vlmx::IInterface> creator(factory->CreateCreator(m_project, 0));
+        creator->QueryInterface(vlmx::IDiscImageCreatorListener::kId, reinterpret_cast<void**>(&m_creator));
+        m_volume = createProjectVolume(nullptr);
+        IP2VLayer* layer = nullptr;
+        m_volume->QueryInterface(IP2VLayer::kId, reinterpret_cast<void**>(&layer));
+        THold<IP2VLayer> heldLayer(layer);
+        if (!m_creator || !layer || !layer->setProject(m_project))
+            throw std::runtime_error("the project volume refused the project");
+        m_root = m_volume->getRootDirectory();
     }
-    return files;
-}
+    ~CProjectUnderTest() {
+        m_creator->Release();
+        m_root->Release();
+        m_volume->Release();
+        m_project->Release();
+    }
+    CProjectUnderTest(const CProjectUnderTest&) = delete;
+    CProjectUnderTest& operator=(const CProjectUnderTest&) = delete;
 
-// A new data project (one reference) with ISO 9660 Level 2 and Joliet.
-vlmx::IDataProject* newProject() {
-    vlmx::IDataProject* project = nullptr;
-    VLMX_Project_CreateDataProject(vlmx::IDataProject::kId, reinterpret_cast<void**>(&project));
-    THold<vlmx::IFilesystemObject> filesystem(project->getFilesystemObject());
-    for (const char* name : {"ISO9660-Level 2", "Joliet"}) {
-        THold<vlmx::IString> value(text(name));
-        filesystem->addName(value.get());
+    // Adds the folder's contents to the root; false unless the walk is done.
+    bool populate(const fs::path& folder) {
+        THold<vlmx::IPopulateDirectory> walker(VLMX_CreatePopulateDirectory(VLMX_GetMan()));
+        THold<vlmx::IString> path(text((folder / "*.*").string()));
+        return walker && walker->populate(path.get(), m_root, 0, nullptr, nullptr, true) == 0;
     }
-    return project;
-}
+    int64_t countFiles() {
+        THold<vlmx::IFilesystemObject> filesystem(m_project->getFilesystemObject());
+        THold<vlmx::IProjectDirectory> root(filesystem->getRoot());
+        return countBelow(root.get());
+    }
+    int64_t estimate() { return m_creator->getCreatorValue(0, 0); }
+
+private:
+    static int64_t countBelow(vlmx::IProjectDirectory* directory) {
+        int64_t files = 0;
+        THold<vlmx::IEnum> children(directory->enumerate(7));
+        while (children->hasMore()) {
+            vlmx::IProjectNode* node = nullptr;
+            children->next(vlmx::IProjectNode::kId, reinterpret_cast<void**>(&node));
+            THold<vlmx::IProjectNode> child(node);
+            vlmx::IProjectDirectory* below = nullptr;
+            if (child->QueryInterface(vlmx::IProjectDirectory::kId, reinterpret_cast<void**>(&below))) {
+                THold<vlmx::IProjectDirectory> held(below);
+                files += countBelow(below);
+            } else {
+                ++files;
+            }
+        }
+        return files;
+    }
+
+    vlmx::IDataProject* m_project = nullptr;
+    vlmx::IDiscImageCreatorListener* m_creator = nullptr;
+    vlmx::IISOVolume* m_volume = nullptr;
+    vlmx::IDirectory* m_root = nullptr;
+};
 
 int runQuietly(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()); }
 
@@ -119,36 +161,33 @@ int64_t peerBlocks(const fs::path& folder) {
 void populateDataProject(benchmark::State& state) {
     const fs::path& folder = tree();
     int64_t files = 0;
+    bool done = true;
     benchPeer::againstPeer(
         state,
         [&] {
-            THold<vlmx::IDataProject> project(newProject());
-            THold<vlmx::IFilesystemObject> filesystem(project->getFilesystemObject());
-            THold<vlmx::IProjectDirectory> root(filesystem->getRoot());
-            files = populate(root.get(), folder);
+            CProjectUnderTest project;
+            done = project.populate(folder) && done;
+            state.PauseTiming();
+            files = project.countFiles();
+            state.ResumeTiming();
         },
         [&] { runQuietly("find '" + folder.string() + "' -printf '%s %p\\n'"); }, benchPeer::wallSeconds);
+    if (!done)
+        state.SkipWithError("the walk did not finish");
     state.counters["files"] = static_cast<double>(files);
 }
 
 void estimateDataProject(benchmark::State& state) {
     const fs::path& folder = tree();
-    THold<vlmx::IDataProject> project(newProject());
-    {
-        THold<vlmx::IFilesystemObject> filesystem(project->getFilesystemObject());
-        THold<vlmx::IProjectDirectory> root(filesystem->getRoot());
-        populate(root.get(), folder);
+    CProjectUnderTest project;
+    if (!project.populate(folder)) {
+        state.SkipWithError("the walk did not finish");
+        return;
     }
-    THold<vlmx::IDiscImageCreatorFactory> factory(VLMX_CreateMSISODiscImageCreatorFactory());
-    THold<vlmx::IInterface> creator(factory->CreateCreator(project.get(), 0));
-    vlmx::IDiscImageCreatorListener* listener = nullptr;
-    creator->QueryInterface(vlmx::IDiscImageCreatorListener::kId, reinterpret_cast<void**>(&listener));
-    THold<vlmx::IDiscImageCreatorListener> held(listener);
     int64_t bytes = 0;
     int64_t peer = 0;
     benchPeer::againstPeer(
-        state, [&] { bytes = listener->getCreatorValue(0, 0); }, [&] { peer = peerBlocks(folder); },
-        benchPeer::wallSeconds);
+        state, [&] { bytes = project.estimate(); }, [&] { peer = peerBlocks(folder); }, benchPeer::wallSeconds);
     state.counters["our_blocks"] = static_cast<double>(bytes / 2048);
     state.counters["peer_blocks"] = static_cast<double>(peer);
 }
