@@ -103,7 +103,10 @@ private:
     bool readFilesystem(const TiXmlElement* element, IFilesystemObject* filesystem);
     bool readNodeValues(const TiXmlElement* element, IProjectNode* node);
     bool readTree(const TiXmlElement* element, IProjectDirectory* root);
-    bool readChild(const TiXmlElement* element, IProjectDirectory* parent, std::vector<std::pair<const TiXmlElement*, IProjectDirectory*>>& pending);
+    // Directories still to read, each with one reference.
+    using Pending = std::vector<std::pair<const TiXmlElement*, IProjectDirectory*>>;
+
+    bool readChild(const TiXmlElement* element, IProjectDirectory* parent, Pending& pending);
 
     int64_t m_nodes = 0;
 };
@@ -232,8 +235,7 @@ bool CReader::readNodeValues(const TiXmlElement* element, IProjectNode* node) {
     return true;
 }
 
-bool CReader::readChild(const TiXmlElement* element, IProjectDirectory* parent,
-                        std::vector<std::pair<const TiXmlElement*, IProjectDirectory*>>& pending) {
+bool CReader::readChild(const TiXmlElement* element, IProjectDirectory* parent, Pending& pending) {
     if (++m_nodes > kMaxProjectNodes)
         return false;
     const bool isDirectory = std::strcmp(element->Value(), projectXml::kDirectory) == 0;
@@ -253,9 +255,9 @@ bool CReader::readChild(const TiXmlElement* element, IProjectDirectory* parent,
         return readNodeValues(element, directory);
     }
     if (element->FirstChild() ||
-        !onlyAttributes(element, {projectXml::kName, projectXml::kUserName, projectXml::kSource, projectXml::kFlag,
-                                  projectXml::kTimes[0], projectXml::kTimes[1], projectXml::kTimes[2], projectXml::kKind,
-                                  projectXml::kSize}))
+        !onlyAttributes(element, {projectXml::kName, projectXml::kUserName, projectXml::kSource,
+                                  projectXml::kFlag, projectXml::kTimes[0], projectXml::kTimes[1],
+                                  projectXml::kTimes[2], projectXml::kKind, projectXml::kSize}))
         return false;
     const auto kind = attribute(element, projectXml::kKind);
     const auto size = attribute(element, projectXml::kSize);
@@ -293,7 +295,7 @@ bool CReader::readTree(const TiXmlElement* element, IProjectDirectory* root) {
     const auto rootUserName = textAttribute(rootElement, projectXml::kUserName);
     if (!rootName || !rootName->empty() || !rootUserName || !rootUserName->empty())
         return false;
-    std::vector<std::pair<const TiXmlElement*, IProjectDirectory*>> pending;
+    Pending pending;
     root->AddRef();
     pending.emplace_back(rootElement, root);
     bool fine = true;
@@ -337,8 +339,9 @@ IDataProject* CReader::read(TiXmlElement* top) {
     const auto type = attribute(top, projectXml::kType);
     const auto kind = attribute(top, projectXml::kDataKind);
     const auto kindNumber = kind ? integerOf<int32_t>(*kind) : std::nullopt;
-    if (!version || *version != std::to_string(projectXml::kCurrentVersion) || !type || *type != projectXml::kDataType ||
-        !kindNumber || (*kindNumber != 0 && *kindNumber != CDataProject::kScratchProtection))
+    if (!version || *version != std::to_string(projectXml::kCurrentVersion) || !type ||
+        *type != projectXml::kDataType || !kindNumber ||
+        (*kindNumber != 0 && *kindNumber != CDataProject::kScratchProtection))
         return nullptr;
     THold<IString> subType(stringAttribute(top, projectXml::kSubType));
     THold<CDataProject> project(subType ? CDataProject::create(*kindNumber) : nullptr);

@@ -83,8 +83,9 @@ bool writeTree(IProjectDirectory* root, TiXmlElement& element, int64_t& nodes) {
                 break;
             }
             IProjectDirectory* subdirectory = nullptr;
-            const bool isDirectory = child->getKind() == 0 &&
-                                     child->QueryInterface(IProjectDirectory::kId, reinterpret_cast<void**>(&subdirectory));
+            const bool isDirectory =
+                child->getKind() == 0 &&
+                child->QueryInterface(IProjectDirectory::kId, reinterpret_cast<void**>(&subdirectory));
             auto* made = new TiXmlElement(isDirectory ? projectXml::kDirectory : projectXml::kFile);
             next.element->LinkEndChild(made);
             if (!isDirectory) {
