@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "disc_filesystems/iso/CISOVolume.h"
+
 namespace vlmx::engine {
 namespace {
 
-constexpr int32_t kLevel1 = 0x1;
-constexpr int32_t kLevel2 = 0x2;
-constexpr int32_t kRomeo = 0x4;
-constexpr int32_t kJoliet = 0x8;
+constexpr int32_t kLevel1 = CISOVolume::kLevel1;
+constexpr int32_t kLevel2 = CISOVolume::kLevel2;
+constexpr int32_t kRomeo = CISOVolume::kRomeo;
+constexpr int32_t kJoliet = CISOVolume::kJoliet;
+constexpr int32_t kUdfBits = CISOVolume::kAnyUdf;
+constexpr int32_t kDvdVideo = CISOVolume::kDvdVideo;
 constexpr int32_t kUdf102 = 0x80;
 constexpr int32_t kUdf250 = 0x800;
-constexpr int32_t kUdfBits = 0x1F80;
-constexpr int32_t kDvdVideo = 0x4000;
 constexpr int32_t kBluRay = 2;
 
 struct NamedFlag {
