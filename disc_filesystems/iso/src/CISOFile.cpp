@@ -1,5 +1,6 @@
 #include "disc_filesystems/iso/CISOFile.h"
 
+#include "disc_filesystems/iso/CISODirectoryRecordTable.h"
 #include "disc_filesystems/iso/IISOVolumeServices.h"
 #include "disc_filesystems/iso/isoRecordUtilities.h"
 #include "vlmx/IManager.h"
@@ -105,7 +106,11 @@ vlmx::IReadStream* CISOFile::openReadStream()
 
 bool CISOFile::getCopyFlag() { return m_copy != 0; }
 
-int64_t CISOFile::estimateBytes() { return CISONode::estimateBytes(); }
+// A file of 4 GiB or more takes one record per extent in every name space.
+int64_t CISOFile::estimateBytes()
+{
+    return CISONode::estimateBytes() * CISODirectoryRecordTable::getExtentCount(getDataSize());
+}
 
 void CISOFile::detach()
 {

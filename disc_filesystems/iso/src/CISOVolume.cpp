@@ -353,6 +353,8 @@ int64_t CISOVolume::getCreatorValue(int32_t additionalFiles, int32_t additionalD
         if (!opened)
             total += 0x90000;
     }
+    if (m_options & kDvdVideo)
+        total += dvdVideoGapBlocks() * kSectorBytes;
     return (total + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
 }
 

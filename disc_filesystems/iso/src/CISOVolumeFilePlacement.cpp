@@ -268,6 +268,36 @@ bool CISOVolume::placeFixed(CISOFile* file, int32_t base, int64_t offset) {
     return true;
 }
 
+int64_t CISOVolume::dvdVideoGapBlocks() {
+    if (!(m_options & kDvdVideo) || !m_root)
+        return 0;
+    for (int32_t slot = 0; slot < m_root->getSlotCount(); ++slot) {
+        CISONode* child = m_root->getChildAt(slot);
+        CISODirectory* directory = child ? CISODirectory::fromInterface(child) : nullptr;
+        if (!directory || directory->isRemoved() || kindOf(directory, m_root) != DirectoryKind::kDvdVideo)
+            continue;
+        const CFileList list(directory);
+        std::vector<OrderedFile> entries;
+        int64_t laidOut = 0;
+        for (CISOFile* file : list.files()) {
+            OrderedFile entry;
+            entry.file = file;
+            entry.name = nameOf(file);
+            assignKey(entry);
+            if (entry.parsed)
+                laidOut += blocksOf(file);
+            entries.push_back(std::move(entry));
+        }
+        CDVDVideoFolderLayout layout;
+        feedLayout(layout, entries);
+        layout.check();
+        if (layout.getState() != 1)
+            return 0;
+        return std::max<int64_t>(0, layout.getEndSector() - laidOut);
+    }
+    return 0;
+}
+
 bool CISOVolume::placeDirectoryFiles(CISODirectory* directory, int32_t relocateAll) {
     const CFileList list(directory);
     const std::vector<CISOFile*>& files = list.files();

@@ -12,62 +12,14 @@
 #include "disc_filesystems/iso/CISODirectory.h"
 #include "peru/stringConv.h"
 #include "peru/win32/debugOutput.h"
+#include "dvdFolderTestSupport.h"
 #include "placementTestSupport.h"
 
 using namespace placementTest;
+using namespace dvdFolderTest;
 using isoVolumeTest::manager;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void putBigEndian32(Bytes& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-// A title set's IFO of structureSectors, its set ending before setSectors,
-// menu and title VOB starts relative to the set.
-Bytes makeVtsIfo(uint32_t structureSectors, uint32_t setSectors, uint32_t menuStart, uint32_t titleStart) {
-    Bytes bytes(structureSectors * 2048, 0);
-    std::memcpy(bytes.data(), "DVDVIDEO-VTS", 12);
-    putBigEndian32(bytes, 0x0C, setSectors - 1);
-    putBigEndian32(bytes, 0x1C, structureSectors - 1);
-    putBigEndian32(bytes, 0xC0, menuStart);
-    putBigEndian32(bytes, 0xC4, titleStart);
-    return bytes;
-}
-
-// The video manager's IFO with one title of title set 1 at titleSetStart;
-// its title table lies in sector 1.
-Bytes makeVmgIfo(uint32_t structureSectors, uint32_t setSectors, uint32_t menuStart, uint32_t titleSetStart) {
-    Bytes bytes(structureSectors * 2048, 0);
-    std::memcpy(bytes.data(), "DVDVIDEO-VMG", 12);
-    putBigEndian32(bytes, 0x0C, setSectors - 1);
-    putBigEndian32(bytes, 0x1C, structureSectors - 1);
-    bytes[0x3F] = 1;
-    putBigEndian32(bytes, 0xC0, menuStart);
-    putBigEndian32(bytes, 0xC4, 1);
-    bytes[2048 + 1] = 1;
-    bytes[2048 + 8 + 6] = 1;
-    putBigEndian32(bytes, 2048 + 8 + 8, titleSetStart);
-    return bytes;
-}
-
-Bytes filled(size_t sectors, uint8_t value) { return Bytes(sectors * 2048, value); }
-
-// A folder that fits its IFO files: the video manager in sectors 0-19
-// (IFO 0-1, menu VOB 2-4, BUP 18-19), title set 1 from sector 20 (IFO 20,
-// menu VOB 21-22, title VOBs 23-27 and 28-31, BUP 32).
-std::map<std::string, Bytes> goodFolder() {
-    const Bytes vmg = makeVmgIfo(2, 20, 2, 20);
-    const Bytes vts = makeVtsIfo(1, 13, 1, 3);
-    return {
-        {"VIDEO_TS.IFO", vmg},          {"VIDEO_TS.VOB", filled(3, 0x11)}, {"VIDEO_TS.BUP", vmg},
-        {"VTS_01_0.IFO", vts},          {"VTS_01_0.VOB", filled(2, 0x22)}, {"VTS_01_1.VOB", filled(5, 0x33)},
-        {"VTS_01_2.VOB", filled(4, 0x44)}, {"VTS_01_0.BUP", vts},
-    };
-}
 
 const std::map<std::string, int64_t> kGoodStarts = {
     {"VIDEO_TS.IFO", 0},  {"VIDEO_TS.VOB", 2},  {"VIDEO_TS.BUP", 18}, {"VTS_01_0.IFO", 20},

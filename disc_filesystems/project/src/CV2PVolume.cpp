@@ -6,7 +6,7 @@
 
 #include "CV2PDirectory.h"
 #include "disc_filesystems/engine/CString_Impl.h"
-#include "disc_filesystems/project/ICreatorListener.h"
+#include "vlmx/IDiscImageCreatorListener.h"
 #include "disc_filesystems/project/filesystemNames.h"
 #include "disc_filesystems/project/projectVolumes.h"
 #include "vlmx/IDataProject.h"
@@ -72,10 +72,10 @@ IInterface* CV2PVolume::CLayer::getListener() {
     return withReference(m_volume.m_listener);
 }
 
-ICreatorListener* CV2PVolume::creatorListener() {
-    ICreatorListener* listener = nullptr;
+vlmx::IDiscImageCreatorListener* CV2PVolume::creatorListener() {
+    vlmx::IDiscImageCreatorListener* listener = nullptr;
     if (m_listener)
-        m_listener->QueryInterface(ICreatorListener::kId, reinterpret_cast<void**>(&listener));
+        m_listener->QueryInterface(vlmx::IDiscImageCreatorListener::kId, reinterpret_cast<void**>(&listener));
     return listener;
 }
 
@@ -89,8 +89,8 @@ void CV2PVolume::detach() {
 }
 
 bool CV2PVolume::attach(IDataProject* project) {
-    ICreatorListener* listener = creatorListener();
-    if (listener && project && !listener->acceptProject(project)) {
+    vlmx::IDiscImageCreatorListener* listener = creatorListener();
+    if (listener && project && !listener->acceptsProject(project)) {
         listener->Release();
         return false;
     }
@@ -112,10 +112,10 @@ bool CV2PVolume::attach(IDataProject* project) {
 }
 
 bool CV2PVolume::listenWith(IInterface* listener) {
-    ICreatorListener* creator = nullptr;
+    vlmx::IDiscImageCreatorListener* creator = nullptr;
     if (listener)
-        listener->QueryInterface(ICreatorListener::kId, reinterpret_cast<void**>(&creator));
-    if (creator && m_project && !creator->acceptProject(m_project)) {
+        listener->QueryInterface(vlmx::IDiscImageCreatorListener::kId, reinterpret_cast<void**>(&creator));
+    if (creator && m_project && !creator->acceptsProject(m_project)) {
         creator->Release();
         return false;
     }
@@ -142,7 +142,7 @@ void CV2PVolume::applyFlags() {
 }
 
 bool CV2PVolume::prepare(int32_t) {
-    ICreatorListener* listener = creatorListener();
+    vlmx::IDiscImageCreatorListener* listener = creatorListener();
     if (!listener)
         return false;
     IInterface* current = listener->getCurrentObject();
@@ -189,7 +189,7 @@ bool CV2PVolume::setLabel(IString* label) {
 }
 
 int64_t CV2PVolume::getCreatorValue(int32_t additionalFiles, int32_t additionalDirectories) {
-    ICreatorListener* listener = creatorListener();
+    vlmx::IDiscImageCreatorListener* listener = creatorListener();
     if (!listener)
         return 0;
     const int64_t value = listener->getCreatorValue(additionalFiles, additionalDirectories);
@@ -197,8 +197,8 @@ int64_t CV2PVolume::getCreatorValue(int32_t additionalFiles, int32_t additionalD
     return value;
 }
 
-bool CV2PVolume::askListener(IInterface* medium, bool (ICreatorListener::*ask)(IInterface*)) {
-    ICreatorListener* listener = creatorListener();
+bool CV2PVolume::askListener(IInterface* medium, bool (vlmx::IDiscImageCreatorListener::*ask)(IInterface*)) {
+    vlmx::IDiscImageCreatorListener* listener = creatorListener();
     if (!listener)
         return false;
     IInterface* item = nullptr;
@@ -211,11 +211,11 @@ bool CV2PVolume::askListener(IInterface* medium, bool (ICreatorListener::*ask)(I
 }
 
 bool CV2PVolume::assignToCreator(IInterface* medium) {
-    return askListener(medium, &ICreatorListener::assignMedium);
+    return askListener(medium, &vlmx::IDiscImageCreatorListener::assignMedium);
 }
 
 bool CV2PVolume::checkWithCreator(IInterface* medium) {
-    return askListener(medium, &ICreatorListener::checkMedium);
+    return askListener(medium, &vlmx::IDiscImageCreatorListener::checkMedium);
 }
 
 INameConverterFactory* CV2PVolume::createNameConverterFactory() {

@@ -6,9 +6,9 @@
 #include "vlmx/IISOVolume.h"
 
 class CV2PDirectory;
-class ICreatorListener;
 
 namespace vlmx {
+class IDiscImageCreatorListener;
 class IFilesystemObject;
 }
 
@@ -67,9 +67,9 @@ private:
     bool attach(vlmx::IDataProject* project);
     bool listenWith(vlmx::IInterface* listener);
     // The listener's creator face (78) with a reference, or null.
-    ICreatorListener* creatorListener();
+    vlmx::IDiscImageCreatorListener* creatorListener();
     // The medium's writer-side item (9) handed to the listener's operation.
-    bool askListener(vlmx::IInterface* medium, bool (ICreatorListener::*ask)(vlmx::IInterface*));
+    bool askListener(vlmx::IInterface* medium, bool (vlmx::IDiscImageCreatorListener::*ask)(vlmx::IInterface*));
     void applyFlags();
     void detach();
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "disc_filesystems/project/ICreatorListener.h"
+#include "vlmx/IDiscImageCreatorListener.h"
 #include "disc_filesystems/project/IP2VLayer.h"
 #include "disc_filesystems/project/IP2VNode.h"
 #include "disc_filesystems/project/projectVolumes.h"
@@ -356,17 +356,17 @@ TEST_F(ProjectVolumeTest, AttachingMirrorsAnExistingTree) {
 }
 
 // A creator listener that refuses projects while told to.
-class CRefusingListener final : public TCountedFake<ICreatorListener> {
+class CRefusingListener final : public TCountedFake<vlmx::IDiscImageCreatorListener> {
 public:
-    bool acceptProject(IDataProject*) override { return accept; }
-    void setProject(IDataProject* project) override { told = project; }
+    bool acceptsProject(IInterface*) override { return accept; }
+    void setProject(IInterface* project) override { told = project; }
     int64_t getCreatorValue(int32_t files, int32_t directories) override { return 2048 * (files + directories); }
     bool assignMedium(IInterface*) override { return true; }
     bool checkMedium(IInterface*) override { return false; }
     IInterface* getCurrentObject() override { return nullptr; }
 
     bool accept = false;
-    IDataProject* told = nullptr;
+    IInterface* told = nullptr;
 };
 
 TEST_F(ProjectVolumeTest, AListenerThatRefusesTheProjectKeepsTheVolumeAsItWas) {

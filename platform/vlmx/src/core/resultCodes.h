@@ -13,6 +13,10 @@ inline constexpr int32_t kResultNotSupported = -200;
 inline constexpr int32_t kResultInvalidArgument = -201;
 // No file format or object of that name.
 inline constexpr int32_t kResultUnknownName = -202;
+// A project file that is damaged or no project file of this engine.
+inline constexpr int32_t kResultProjectFileDamaged = -210;
+// A project file that could not be written.
+inline constexpr int32_t kResultProjectFileNotWritten = -211;
 // The catalogue's "Memory allocation failed".
 inline constexpr int32_t kResultOutOfMemory = -120;
 

@@ -2,6 +2,7 @@
 // creator factories, the options and their filters.
 
 #include "core/engineLog.h"
+#include "creator/CDataDiscImageCreator.h"
 #include "exports/exportSupport.h"
 #include "formats/CMultiFactory.h"
 #include "formats/CMultiURLSerializer.h"
@@ -66,7 +67,11 @@ VLMX_EXPORT void VLMX_Video_SetManager(IManager* manager) {
 }
 
 VLMX_EXPORT IDiscImageCreatorFactory* VLMX_CreateMSISODiscImageCreatorFactory() {
-    return guarded<IDiscImageCreatorFactory*>([] { return CDiscImageCreatorFactory::createOfKind("data"); });
+    return guarded<IDiscImageCreatorFactory*>([] {
+        return CDiscImageCreatorFactory::createOfKind("data", [](IInterface* project) -> IInterface* {
+            return static_cast<IDiscImageCreator*>(CDataDiscImageCreator::create(project));
+        });
+    });
 }
 
 VLMX_EXPORT IDiscImageCreatorFactory* VLMX_Audio_CreateAudioCDDiscImageCreatorFactory() {

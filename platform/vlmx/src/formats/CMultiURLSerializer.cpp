@@ -1,11 +1,18 @@
 #include "formats/CMultiURLSerializer.h"
 
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/CLastError.h"
+#include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
 #include "peru/ILog.h"
+#include "projectfile/CProjectFileFormat.h"
+#include "projectfile/projectFile.h"
+#include "streams/fileUrl.h"
+#include "vlmx/IDataProject.h"
 #include "vlmx/IString.h"
 
 namespace vlmx::engine {
@@ -15,6 +22,24 @@ namespace {
 Refusal noSuchFormat(IString* formatName) {
     CLastError::set(kResultUnknownName, nullptr);
     writeEngineLog(peru::LOG_LEVEL_WARNING, std::string("no file format named \"") + formatName->getText() + "\"");
+    return {};
+}
+
+bool isProjectFormat(IString* formatName) { return std::strcmp(formatName->getText(), kProjectFormatName) == 0; }
+
+// The local path of a "file:" URL or of an absolute path.
+std::optional<std::string> localPathOf(IString* path) {
+    const std::string text = path->getText();
+    if (text.rfind("file:", 0) == 0)
+        return pathFromFileUrl(text);
+    if (!text.empty() && text.front() == '/')
+        return text;
+    return std::nullopt;
+}
+
+Refusal failed(int32_t code, const std::string& what, const std::string& path) {
+    CLastError::set(code, nullptr);
+    writeEngineLog(peru::LOG_LEVEL_WARNING, what + " \"" + path + "\"");
     return {};
 }
 
@@ -29,21 +54,46 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
 bool CMultiURLSerializer::SaveProject(IInterface* project, IString* path, IString* formatName) {
     if (!project || !path || !formatName)
         return refuseArgument();
-    return noSuchFormat(formatName);
+    if (!isProjectFormat(formatName))
+        return noSuchFormat(formatName);
+    const auto local = localPathOf(path);
+    if (!local)
+        return refuseArgument();
+    const int32_t code = saveProjectFile(project, *local);
+    if (code != 0)
+        return failed(code, "the project could not be saved as", *local);
+    return true;
 }
 
 IFileFormat* CMultiURLSerializer::RegisterFormat(IString* formatName) {
     if (!formatName)
         return refuseArgument();
-    return noSuchFormat(formatName);
+    if (!isProjectFormat(formatName))
+        return noSuchFormat(formatName);
+    IFileFormat* format = new (std::nothrow) CProjectFileFormat();
+    if (!format)
+        CLastError::set(kResultOutOfMemory, nullptr);
+    return format;
 }
 
-bool CMultiURLSerializer::LoadProject(IString* path, IString* formatName, int32_t, void** out) {
+bool CMultiURLSerializer::LoadProject(IString* path, IString* formatName, int32_t id, void** out) {
     if (out)
         *out = nullptr;
     if (!path || !formatName || !out)
         return refuseArgument();
-    return noSuchFormat(formatName);
+    if (!isProjectFormat(formatName))
+        return noSuchFormat(formatName);
+    const auto local = localPathOf(path);
+    if (!local)
+        return refuseArgument();
+    IDataProject* project = nullptr;
+    const int32_t code = loadProjectFile(*local, &project);
+    if (code != 0)
+        return failed(code, "the project could not be loaded from", *local);
+    THold<IDataProject> held(project);
+    if (!held->QueryInterface(id, out))
+        return refuseArgument();
+    return true;
 }
 
 }  // namespace vlmx::engine

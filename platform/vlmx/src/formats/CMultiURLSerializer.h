@@ -4,9 +4,9 @@
 
 namespace vlmx::engine {
 
-// The global serializer of images and projects. This version knows no file
-// format yet: registering a name, writing, saving and loading all answer
-// "no such format".
+// The global serializer of images and projects. The format it knows is the
+// project file "fileformat.project.vlmx", saved to and loaded from a "file:"
+// URL or an absolute path; image formats answer "no such format" yet.
 class CMultiURLSerializer final : public TEngineObject<IMultiURLSerializer, IMultiURLSerializer::kId> {
 public:
     CMultiURLSerializer() = default;

@@ -8,19 +8,21 @@
 namespace vlmx::engine {
 
 CDiscImageCreatorFactory* CDiscImageCreatorFactory::createGlobal() {
-    return new (std::nothrow) CDiscImageCreatorFactory(true, "global");
+    return new (std::nothrow) CDiscImageCreatorFactory(true, "global", nullptr);
 }
 
-CDiscImageCreatorFactory* CDiscImageCreatorFactory::createOfKind(const char* kind) {
-    return new (std::nothrow) CDiscImageCreatorFactory(false, kind);
+CDiscImageCreatorFactory* CDiscImageCreatorFactory::createOfKind(const char* kind, CreatorMaker maker) {
+    return new (std::nothrow) CDiscImageCreatorFactory(false, kind, maker);
 }
 
-CDiscImageCreatorFactory::CDiscImageCreatorFactory(bool global, std::string kind)
-    : m_global(global), m_kind(std::move(kind)) {}
+CDiscImageCreatorFactory::CDiscImageCreatorFactory(bool global, std::string kind, CreatorMaker maker)
+    : m_global(global), m_kind(std::move(kind)), m_maker(maker) {}
 
 IInterface* CDiscImageCreatorFactory::CreateCreator(IInterface* project, int32_t flags) {
     if (!project)
         return refuseArgument();
+    if (!m_global && m_maker)
+        return m_maker(project);
     if (!m_global) {
         reportNotAvailable(("the " + m_kind + " disc-image creator").c_str());
         return nullptr;

@@ -122,11 +122,31 @@ void checkSetManager(const Calls& calls, const char* name) {
     set(nullptr);
 }
 
-void checkCreatorFactory(const Calls& calls, const char* name) {
+// The audio and video kinds make no creator yet; the data kind makes one
+// for a data project (89) only, answering the creator's four sides.
+void checkCreatorFactory(const Calls& calls, const char* name, bool makesDataCreators = false) {
     IDiscImageCreatorFactory* factory = calls.get<VLMX_CreateCreatorFactoryFunction>(name)();
     ASSERT_NE(factory, nullptr) << name;
     CCountedObject project({53});
-    calls.expectNotAvailable(name, [&] { return factory->CreateCreator(&project, 0); });
+    if (makesDataCreators) {
+        EXPECT_EQ(factory->CreateCreator(&project, 0), nullptr);
+        EXPECT_EQ(project.count(), 1);
+        IInterface* dataProject = nullptr;
+        ASSERT_TRUE(calls.get<VLMX_CreateObjectFunction>("VLMX_Project_CreateDataProject")(
+            89, reinterpret_cast<void**>(&dataProject)));
+        IInterface* creator = factory->CreateCreator(dataProject, 0);
+        ASSERT_NE(creator, nullptr);
+        for (int32_t id : {77, 78, 105, 170}) {
+            void* side = nullptr;
+            EXPECT_TRUE(creator->QueryInterface(id, &side)) << id;
+            if (side)
+                static_cast<IInterface*>(side)->Release();
+        }
+        EXPECT_EQ(creator->Release(), 0);
+        EXPECT_EQ(dataProject->Release(), 0);
+    } else {
+        calls.expectNotAvailable(name, [&] { return factory->CreateCreator(&project, 0); });
+    }
     EXPECT_EQ(factory->CreateCreator(nullptr, 0), nullptr);
     EXPECT_FALSE(factory->AddFactory(nullptr));
     EXPECT_EQ(factory->Release(), 0);
@@ -264,7 +284,7 @@ const std::vector<Row>& rows() {
              EXPECT_EQ(location.count(), 1);
          }},
         {"VLMX_CreateMSISODiscImageCreatorFactory",
-         [](const Calls& c) { checkCreatorFactory(c, "VLMX_CreateMSISODiscImageCreatorFactory"); }},
+         [](const Calls& c) { checkCreatorFactory(c, "VLMX_CreateMSISODiscImageCreatorFactory", true); }},
         {"VLMX_Project_CreateAudioProject",
          [](const Calls& c) { c.expectIdNotAvailable("VLMX_Project_CreateAudioProject", 53); }},
         {"VLMX_Project_CreateCopyProject",

@@ -63,7 +63,7 @@ TEST(GlobalObjectsTest, TheGlobalFactoryIsOneObjectThatTakesTheFactoriesOfEachKi
     static_cast<CManager*>(VLMX_GetMan())->engineObjects().releaseAll();
 }
 
-TEST(GlobalObjectsTest, TheSerializerKnowsNoFormatYet) {
+TEST(GlobalObjectsTest, TheSerializerKnowsNoImageFormatYet) {
     auto* serializer = answered<IMultiURLSerializer>(VLMX_Project_GetGlobalMultiURLSerializer);
     ASSERT_NE(serializer, nullptr);
     IManager* manager = VLMX_GetMan();

@@ -244,6 +244,10 @@ private:
     // The first free run that holds blocks, or the UDF data area.
     int32_t findFixedBase(int64_t blocks);
     void announce(CISOFile* file, int32_t block);
+    // The blocks the DVD-Video placement of the root's VIDEO_TS folder
+    // leaves between its files (0 without bit 0x4000 or such a folder); the
+    // folder's IFO files are read for it.
+    int64_t dvdVideoGapBlocks();
     void reportWarning(int32_t code);
 
     // UDF bridge (CISOVolumeUdfBridge.cpp).
