@@ -1,0 +1,117 @@
+#pragma once
+// The one application object of the main program: it implements the
+// starter's stages (notification hand-over, engine binding, GUI run), holds
+// the bound engine and the objects the engine set-up registers, shows every
+// message box, and answers the accessors pages and managers use. Static
+// initialisation makes it; its constructor shows no window.
+
+#include <functional>
+#include <string>
+
+#include "peru/IDynamicLibrary.h"
+#include "peru/P.h"
+#include "vexcda/app/CEngineEntryPoints.h"
+#include "vexcda/app/CVexCDAStarter.h"
+
+namespace vlmx {
+class IDiscImageCreatorFactory;
+class IFileAccess;
+class IInterface;
+class IManager;
+class IManagerServices;
+class IMultiFactory;
+class ISessionedDiscImageWriter;
+}  // namespace vlmx
+
+namespace vexcda {
+
+// The tool-help functions of "kernel32.dll", all null when one is missing.
+struct CToolhelpFunctions {
+    void* (*createSnapshot)(uint32_t flags, uint32_t processId) = nullptr;
+    int (*moduleFirst)(void* snapshot, void* entry) = nullptr;
+    int (*moduleNext)(void* snapshot, void* entry) = nullptr;
+};
+
+} // namespace vexcda
+
+class CVexCDAApp : public CVexCDAStarter {
+public:
+    // Starts the notification program with a transfer file; true when it
+    // was started (or notifications are not supported).
+    using NotificationLauncher = std::function<bool(const std::u16string& transferFile)>;
+
+    CVexCDAApp();
+    ~CVexCDAApp() override;
+    CVexCDAApp(const CVexCDAApp&) = delete;
+    CVexCDAApp& operator=(const CVexCDAApp&) = delete;
+
+    bool HandlePreGuiParams() override;
+    bool LoadEngine() override;
+    void RunGui() override;
+    // Registers the program's objects with the engine once the manager
+    // exists; false when the manager or the engine refuses a step.
+    bool SetUpEngine();
+
+    int ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style);
+    int ShowMessage(const std::u16string& text, UINT style) { return ShowMessageBox(text, u"", style); }
+
+    bool HasFeature(unsigned flag) const { return TestFeature(flag); }
+    bool HasAnyFeature(std::initializer_list<unsigned> flags) const;
+
+    std::u16string GetProductName() const { return m_productDisplayName; }
+    // The executable's folder with one trailing "/".
+    std::u16string GetProgramFolder() const;
+    std::u16string GetProgramFileNameOfModule() const { return m_programFileName; }
+    std::u16string GetDisplayVersion() const { return m_displayVersion; }
+    std::u16string GetFullVersion() const { return m_fullVersion; }
+    std::u16string GetProductCode() const { return m_productCode; }
+    std::u16string GetCompanyName() const { return u"Corvane"; }
+    const vexcda::CProductInfo& GetProductInfo() const { return m_productInfo; }
+    bool IsReleaseVersion() const;
+    std::u16string GetCommonRegistryKey() const;
+    bool IsTestServer() const { return m_testServer; }
+    void SetTestServer(bool on) override { m_testServer = on; }
+
+    const vexcda::CEngineEntryPoints& GetEngineEntryPoints() const { return m_engine; }
+    vexcda::CEngineEntryPoints& EngineEntryPoints() { return m_engine; }
+    // The engine manager, one reference for the caller; null before the GUI
+    // run made it.
+    vlmx::IManager* GetEngineManager() const;
+    // Hands the manager to the application (it keeps one reference).
+    void SetEngineManager(vlmx::IManager* manager);
+    // Null until the later parts of the GUI run create them.
+    vlmx::IInterface* GetFeedback() const { return nullptr; }
+    vlmx::IInterface* GetTargetDisc() const { return nullptr; }
+    vlmx::IInterface* GetSourceDisc() const { return nullptr; }
+    int GetSelectedDiscType() const { return -1; }
+    std::u16string GetTargetDriveName() const { return std::u16string(); }
+    std::u16string GetSourceDriveName() const { return std::u16string(); }
+    int GetEngineLastError() const;
+    bool IsDiscTypeRewriteable(int discType) const;
+    vlmx::IFileAccess* GetEngineManagerInterface() const;
+    vlmx::IDiscImageCreatorFactory* GetGlobalDiscImageCreatorFactory() const { return m_globalCreatorFactory; }
+    vlmx::ISessionedDiscImageWriter* GetImageWriter() const { return m_imageWriter; }
+    const vexcda::CToolhelpFunctions& GetToolhelpFunctions() const { return m_toolhelp; }
+
+    void SetNotificationLauncher(NotificationLauncher launcher) { m_notificationLauncher = std::move(launcher); }
+
+protected:
+    int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
+
+private:
+    void ResolveToolhelpFunctions();
+    void ReleaseEngineObjects();
+
+    bool m_testServer = false;
+    peru::P<peru::IDynamicLibrary> m_engineLibrary;
+    vexcda::CEngineEntryPoints m_engine;
+    vlmx::IManager* m_engineManager = nullptr;
+    vlmx::IFileAccess* m_fileAccess = nullptr;
+    vlmx::IManagerServices* m_managerServices = nullptr;
+    vlmx::IDiscImageCreatorFactory* m_globalCreatorFactory = nullptr;
+    vlmx::IMultiFactory* m_multiFactory = nullptr;
+    vlmx::ISessionedDiscImageWriter* m_imageWriter = nullptr;
+    vexcda::CToolhelpFunctions m_toolhelp;
+    NotificationLauncher m_notificationLauncher;
+    bool m_closing = false;
+};

@@ -1,0 +1,281 @@
+#include "vexcda/app/CVexCDAApp.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <mfc/CWnd.h>
+#include <win32/messageBox.h>
+#include <win32/winuser.h>
+
+#include "peru/IDynamicLibraryLoader.h"
+#include "peru/IStringLocalizer.h"
+#include "peru/stringConv.h"
+#include "peru/utfConversion.h"
+#include "vlmx/IDiscImageCreatorFactory.h"
+#include "vlmx/IFileAccess.h"
+#include "vlmx/IFileFormat.h"
+#include "vlmx/IManager.h"
+#include "vlmx/IManagerServices.h"
+#include "vlmx/IMultiFactory.h"
+#include "vlmx/IMultiURLSerializer.h"
+#include "vlmx/IReadStreamLocator.h"
+#include "vlmx/ISessionedDiscImageWriter.h"
+#include "vlmx/IString.h"
+
+namespace vexcda {
+
+namespace {
+
+constexpr const char16_t* kSource = u"CVexCDAApp.cpp";
+
+template <class Interface>
+void releaseAndClear(Interface*& object) {
+    if (!object) return;
+    object->Release();
+    object = nullptr;
+}
+
+template <class Interface>
+Interface* queried(vlmx::IInterface* object) {
+    void* answer = nullptr;
+    if (!object || !object->QueryInterface(Interface::kId, &answer)) return nullptr;
+    return static_cast<Interface*>(answer);
+}
+
+template <class Interface>
+Interface* created(VLMX_CreateObjectFunction create, int32_t id) {
+    void* answer = nullptr;
+    if (!create || !create(id, &answer)) return nullptr;
+    return static_cast<Interface*>(answer);
+}
+
+std::u16string withPlaceholder(std::u16string text, const std::u16string& placeholder, const std::u16string& value) {
+    const size_t at = text.find(placeholder);
+    if (at != std::u16string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+std::u16string wide(const peru::String& text) {
+    const peru::String wideText = peru::toWCharString(text);
+    const auto* units = static_cast<const char16_t*>(wideText.getData());
+    return units ? std::u16string(units) : std::u16string();
+}
+
+} // namespace
+
+} // namespace vexcda
+
+using namespace vexcda;
+
+CVexCDAApp::CVexCDAApp() {
+    ResolveToolhelpFunctions();
+    Trace(kSource, 251, u"");
+}
+
+CVexCDAApp::~CVexCDAApp() {
+    m_closing = true;
+    ReleaseEngineObjects();
+}
+
+void CVexCDAApp::ResolveToolhelpFunctions() {
+    // "kernel32" is a virtual module of our Win32 subset; this runs during
+    // static initialisation, so a failure is only traced, never shown.
+    auto library = peru::getGlobalObject<peru::IDynamicLibraryLoader>()->load(peru::stringFromCP("kernel32.dll"));
+    if (!library) {
+        Trace(kSource, 435, u"Could not load kernel32.dll");
+        return;
+    }
+    CToolhelpFunctions found;
+    found.createSnapshot = reinterpret_cast<decltype(found.createSnapshot)>(
+        library->getSymbol(peru::stringFromCP("CreateToolhelp32Snapshot")));
+    found.moduleFirst =
+        reinterpret_cast<decltype(found.moduleFirst)>(library->getSymbol(peru::stringFromCP("Module32First")));
+    found.moduleNext =
+        reinterpret_cast<decltype(found.moduleNext)>(library->getSymbol(peru::stringFromCP("Module32Next")));
+    if (found.createSnapshot && found.moduleFirst && found.moduleNext) m_toolhelp = found;
+    Trace(kSource, 439, u"");
+}
+
+void CVexCDAApp::ReleaseEngineObjects() {
+    releaseAndClear(m_imageWriter);
+    releaseAndClear(m_multiFactory);
+    releaseAndClear(m_globalCreatorFactory);
+    releaseAndClear(m_managerServices);
+    releaseAndClear(m_fileAccess);
+    releaseAndClear(m_engineManager);
+}
+
+bool CVexCDAApp::HasAnyFeature(std::initializer_list<unsigned> flags) const {
+    for (unsigned flag : flags) {
+        if (HasFeature(flag)) return true;
+    }
+    return false;
+}
+
+std::u16string CVexCDAApp::GetProgramFolder() const {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::string folder = error ? std::string("/") : program.parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return peru::utf8ToWstring(folder);
+}
+
+bool CVexCDAApp::IsReleaseVersion() const {
+    return m_fullVersion.find(u"beta") == std::u16string::npos && m_fullVersion.find(u"alpha") == std::u16string::npos;
+}
+
+std::u16string CVexCDAApp::GetCommonRegistryKey() const {
+    std::u16string key = m_productInfo.registryKey;
+    if (key.size() >= m_productDisplayName.size() &&
+        key.compare(key.size() - m_productDisplayName.size(), m_productDisplayName.size(), m_productDisplayName) == 0)
+        key.resize(key.size() - m_productDisplayName.size());
+    std::u16string shortName = m_productDisplayName;
+    while (!shortName.empty() && (shortName.back() == u' ' || (shortName.back() >= u'0' && shortName.back() <= u'9')))
+        shortName.pop_back();
+    return key + u"common\\" + shortName;
+}
+
+vlmx::IManager* CVexCDAApp::GetEngineManager() const {
+    if (m_engineManager) m_engineManager->AddRef();
+    return m_engineManager;
+}
+
+void CVexCDAApp::SetEngineManager(vlmx::IManager* manager) {
+    if (manager) manager->AddRef();
+    releaseAndClear(m_engineManager);
+    m_engineManager = manager;
+}
+
+vlmx::IFileAccess* CVexCDAApp::GetEngineManagerInterface() const {
+    if (m_fileAccess) m_fileAccess->AddRef();
+    return m_fileAccess;
+}
+
+int CVexCDAApp::GetEngineLastError() const {
+    auto getLastError = m_engine.Get<VLMX_GetLastErrorFunction>("VLMX_GetLastError");
+    return getLastError ? getLastError() : 0;
+}
+
+bool CVexCDAApp::IsDiscTypeRewriteable(int discType) const {
+    auto rewriteable = m_engine.Get<VLMX_DiscTypeTestFunction>("VLMX_IsDiscTypeRewriteable");
+    return rewriteable && rewriteable(discType);
+}
+
+bool CVexCDAApp::LoadEngine() {
+    auto loader = peru::getGlobalObject<peru::IDynamicLibraryLoader>();
+    if (!loader->load(peru::stringFromCP("msimg32.dll")))
+        ShowMessage(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);
+    AfxInitRichEdit2();
+
+    const std::u16string enginePath = GetProgramFolder() + u"libvlmx.so";
+    m_engineLibrary = loader->load(peru::stringFromWChar(enginePath.c_str()));
+    if (!m_engineLibrary) {
+        ShowMessageBox(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", enginePath), u"", MB_ICONHAND);
+        return false;
+    }
+    m_engine.Bind(m_engineLibrary.get());
+    if (!m_engine.IsComplete()) {
+        const std::u16string text = wide(peru::localize(peru::stringFromCP("CVexCDAApp.FailedToLoadVLMXDll"),
+                                                        peru::stringFromCP("Could not load %VLMXDLL% - maybe old version?")));
+        ShowMessageBox(withPlaceholder(text, u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CVexCDAApp::SetUpEngine() {
+    vlmx::IManager* manager = m_engineManager;
+    if (!manager) return false;
+    releaseAndClear(m_fileAccess);
+    releaseAndClear(m_managerServices);
+    m_fileAccess = queried<vlmx::IFileAccess>(manager);
+    m_managerServices = queried<vlmx::IManagerServices>(manager);
+    if (!m_fileAccess || !m_managerServices) return false;
+
+    // The report log's logger comes with the media framework host.
+    m_engine.Get<VLMX_SetGlobalLogManagerFunction>("VLMX_Audio_SetGlobalLogManager")(nullptr);
+    vlmx::IInterface* enumerator =
+        m_engine.Get<VLMX_CreateIsoFilesystemEnumeratorFunction>("VLMX_CreateIsoFilesystemEnumerator")(manager, 12);
+    m_fileAccess->registerFilesystemEnumerator(enumerator);
+    if (enumerator) enumerator->Release();
+    m_engine.Get<VLMX_SetManagerFunction>("VLMX_Project_SetManager")(manager);
+
+    releaseAndClear(m_globalCreatorFactory);
+    m_globalCreatorFactory = created<vlmx::IDiscImageCreatorFactory>(
+        m_engine.Get<VLMX_CreateObjectFunction>("VLMX_Project_GetGlobalDiscImageCreatorFactory"),
+        vlmx::IDiscImageCreatorFactory::kId);
+    if (!m_globalCreatorFactory) return false;
+    for (const char* name : {"VLMX_CreateMSISODiscImageCreatorFactory", "VLMX_Audio_CreateAudioCDDiscImageCreatorFactory",
+                              "VLMX_Video_CreateVideoCDDiscImageCreatorFactory"}) {
+        vlmx::IDiscImageCreatorFactory* kind = m_engine.Get<VLMX_CreateCreatorFactoryFunction>(name)();
+        if (!kind) continue;
+        m_globalCreatorFactory->AddFactory(kind);
+        kind->Release();
+    }
+
+    releaseAndClear(m_multiFactory);
+    m_multiFactory = m_engine.Get<VLMX_GetMultiFactoryFunction>("VLMX_Project_GetMultiFactory")();
+    releaseAndClear(m_imageWriter);
+    m_imageWriter = created<vlmx::ISessionedDiscImageWriter>(
+        m_engine.Get<VLMX_CreateObjectFunction>("VLMX_Project_CreateSessionedDiscImageWriter"),
+        vlmx::ISessionedDiscImageWriter::kId);
+    // The program's options-filter provider comes with the burn workflow.
+
+    auto* serializer = created<vlmx::IMultiURLSerializer>(
+        m_engine.Get<VLMX_CreateObjectFunction>("VLMX_Project_GetGlobalMultiURLSerializer"),
+        vlmx::IMultiURLSerializer::kId);
+    if (serializer) {
+        vlmx::IString* formatName = manager->createName("fileformat.discimage.cuebin", -1);
+        if (formatName) {
+            if (vlmx::IFileFormat* format = serializer->RegisterFormat(formatName)) format->Release();
+            formatName->Release();
+        }
+        serializer->Release();
+    }
+
+    m_engine.Get<VLMX_SetManagerFunction>("VLMX_Video_SetManager")(manager);
+    m_engine.Get<VLMX_SetManagerFunction>("VLMX_Audio_SetManager")(manager);
+    const std::u16string programFolder = GetProgramFolder();
+    if (vlmx::IReadStreamLocator* location = manager->createLocation(programFolder.c_str(), -1)) {
+        m_engine.Get<VLMX_RegisterObjectFunction>("VLMX_Audio_LoadDefaultPlugins")(location);
+        location->Release();
+    }
+    // The two CD-audio conversion filters come with the burn workflow.
+    return true;
+}
+
+void CVexCDAApp::RunGui() {
+    // The main dialog and the services around it come with the GUI run; for
+    // now the run makes the engine manager, sets the engine up and ends.
+    void* answer = nullptr;
+    auto createEx = m_engine.Get<VLMX_CreateManagerExFunction>("VLMX_CreateManagerEx");
+    auto create = m_engine.Get<VLMX_CreateObjectFunction>("VLMX_CreateManager");
+    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, nullptr) : create(vlmx::IManager::kId, &answer);
+    if (!made || !answer) {
+        ShowMessage(u"Could not create VLMX Manager", MB_ICONHAND);
+        return;
+    }
+    auto* manager = static_cast<vlmx::IManager*>(answer);
+    SetEngineManager(manager);
+    manager->Release();
+    if (!SetUpEngine()) Trace(kSource, 600, u"engine set-up failed");
+    ReleaseEngineObjects();
+}
+
+bool CVexCDAApp::HandlePreGuiParams() {
+    if (m_startRequest != 0 || m_startMode != 38) return true;
+    if (!m_startParameter || m_startParameter->kind != StartParameterText) return true;
+    const std::u16string& transferFile = static_cast<const CTextStartParameter*>(m_startParameter)->text;
+    if (transferFile.empty()) return true;
+    const std::string fileName = std::filesystem::path(peru::wstringToUtf8(transferFile)).filename().string();
+    if (!HasFeature(39) || fileName.rfind("ovnotify_", 0) != 0) return true;
+    if (m_notificationLauncher) m_notificationLauncher(transferFile);
+    return false;
+}
+
+int CVexCDAApp::ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style) {
+    const std::u16string shown = caption.empty() && m_pszAppName ? std::u16string(m_pszAppName) : caption;
+    HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    return MessageBoxW(owner, text.c_str(), shown.c_str(), style | MB_TOPMOST);
+}
+
