@@ -11,6 +11,10 @@
 #include "peru/IStringLocalizer.h"
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
+#include "vexcda/services/CPathManager.h"
+#include "vexcda/services/CWin10Notification.h"
+#include "vexcda/services/GetVexCDAApp.h"
+#include "vexcda/services/productKey.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IFileAccess.h"
 #include "vlmx/IFileFormat.h"
@@ -67,7 +71,8 @@ std::u16string wide(const peru::String& text) {
 
 using namespace vexcda;
 
-CVexCDAApp::CVexCDAApp() {
+CVexCDAApp::CVexCDAApp() : m_settings(CString(PRODUCT_REGISTRY_KEY), *this) {
+    SetVexCDAApp(this);
     ResolveToolhelpFunctions();
     Trace(kSource, 251, u"");
 }
@@ -75,6 +80,7 @@ CVexCDAApp::CVexCDAApp() {
 CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
     ReleaseEngineObjects();
+    SetVexCDAApp(nullptr);
 }
 
 void CVexCDAApp::ResolveToolhelpFunctions() {
@@ -246,11 +252,16 @@ bool CVexCDAApp::SetUpEngine() {
 
 void CVexCDAApp::RunGui() {
     // The main dialog and the services around it come with the GUI run; for
-    // now the run makes the engine manager, sets the engine up and ends.
+    // now the run makes the path manager and the engine manager, sets the
+    // engine up and ends.
+    auto* pathManager = new CPathManager(CString(GetProgramFolder()));
+    pathManager->ReadFolders();
     void* answer = nullptr;
     auto createEx = m_engine.Get<VLMX_CreateManagerExFunction>("VLMX_CreateManagerEx");
     auto create = m_engine.Get<VLMX_CreateObjectFunction>("VLMX_CreateManager");
-    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, nullptr) : create(vlmx::IManager::kId, &answer);
+    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, pathManager->GetFolderManager())
+                               : create(vlmx::IManager::kId, &answer);
+    pathManager->Release();
     if (!made || !answer) {
         ShowMessage(u"Could not create VLMX Manager", MB_ICONHAND);
         return;
@@ -262,6 +273,38 @@ void CVexCDAApp::RunGui() {
     ReleaseEngineObjects();
 }
 
+UINT CVexCDAApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) {
+    return m_settings.GetProfileIntW(section, entry, defaultValue);
+}
+
+LONGLONG CVexCDAApp::GetProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG defaultValue) {
+    return m_settings.GetProfileInt64(section, entry, defaultValue);
+}
+
+CString CVexCDAApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+    return m_settings.GetProfileStringW(section, entry, defaultValue);
+}
+
+BOOL CVexCDAApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE* data, UINT* bytes) {
+    return m_settings.GetProfileBinary(section, entry, data, bytes);
+}
+
+BOOL CVexCDAApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
+    return m_settings.WriteProfileInt(section, entry, value);
+}
+
+BOOL CVexCDAApp::WriteProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG value) {
+    return m_settings.WriteProfileInt64(section, entry, value);
+}
+
+BOOL CVexCDAApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
+    return m_settings.WriteProfileStringW(section, entry, value);
+}
+
+BOOL CVexCDAApp::WriteProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE data, UINT bytes) {
+    return m_settings.WriteProfileBinary(section, entry, data, bytes);
+}
+
 bool CVexCDAApp::HandlePreGuiParams() {
     if (m_startRequest != 0 || m_startMode != 38) return true;
     if (!m_startParameter || m_startParameter->kind != StartParameterText) return true;
@@ -269,12 +312,18 @@ bool CVexCDAApp::HandlePreGuiParams() {
     if (transferFile.empty()) return true;
     const std::string fileName = std::filesystem::path(peru::wstringToUtf8(transferFile)).filename().string();
     if (!HasFeature(39) || fileName.rfind("ovnotify_", 0) != 0) return true;
-    if (m_notificationLauncher) m_notificationLauncher(transferFile);
+    std::error_code error;
+    const std::string temporaryFolder = std::filesystem::temp_directory_path(error).string();
+    CWin10Notification notification;
+    notification.Init(CString(GetProgramFolder()), CString(m_programFileName),
+                      CString(peru::utf8ToWstring(temporaryFolder)), CString(m_productDisplayName), CString(m_appId));
+    notification.Activate(CString(transferFile));
     return false;
 }
 
 int CVexCDAApp::ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style) {
     const std::u16string shown = caption.empty() && m_pszAppName ? std::u16string(m_pszAppName) : caption;
+    m_reportLog.AddMessageBox("messsagebox", CString(caption), CString(text));
     HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     return MessageBoxW(owner, text.c_str(), shown.c_str(), style | MB_TOPMOST);
 }

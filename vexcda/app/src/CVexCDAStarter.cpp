@@ -227,6 +227,9 @@ BOOL CVexCDAStarter::InitInstance() {
     }
     LoadDriveLibrary();
 
+    // The settings live below HKEY_CURRENT_USER\Software\Corvane\Corvane
+    // Olvera 23, with no profile name below it.
+    SetRegistryKey(u"Corvane\\Corvane Olvera 23");
     std::free(const_cast<LPWSTR>(m_pszProfileName));
     m_pszProfileName = AfxStrDup(u"");
     std::free(const_cast<LPWSTR>(m_pszAppName));

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "peru/utfConversion.h"
+#include "vexcda/services/CPathnameListFile.h"
 
 namespace vexcda {
 
@@ -25,28 +24,9 @@ bool isBelow(const std::filesystem::path& folder, const std::filesystem::path& b
 } // namespace
 
 bool ReadListFile(const std::u16string& path, std::vector<std::u16string>& entries) {
-    std::ifstream in(peru::wstringToUtf8(path), std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 2 || bytes.size() % 2 != 0) return false;
-    const bool swapped = static_cast<unsigned char>(bytes[0]) == 0xFE;
-    std::u16string line;
-    auto flush = [&] {
-        const size_t begin = line.find_first_not_of(u" \t\r");
-        if (begin != std::u16string::npos) entries.push_back(line.substr(begin, line.find_last_not_of(u" \t\r") - begin + 1));
-        line.clear();
-    };
-    for (size_t i = 2; i < bytes.size(); i += 2) {
-        const auto low = static_cast<unsigned char>(bytes[swapped ? i + 1 : i]);
-        const auto high = static_cast<unsigned char>(bytes[swapped ? i : i + 1]);
-        const char16_t unit = static_cast<char16_t>(low | (high << 8));
-        if (unit == u'\n') {
-            flush();
-        } else {
-            line.push_back(unit);
-        }
-    }
-    flush();
+    CPathnameListFile list;
+    if (!list.Load(CString(path))) return false;
+    for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Entry(i).str());
     return true;
 }
 

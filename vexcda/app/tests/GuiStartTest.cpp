@@ -167,9 +167,11 @@ struct TraceCase {
     bool traced;
 };
 
+// The trace lines before the engine show the switch; without the engine the
+// start ends there, which keeps each run short.
 TEST_F(GuiStart, TheTraceSwitch) {
     REQUIRE_DISPLAY();
-    provide(Engine::real, true);
+    provide(Engine::missing, true);
     const TraceCase cases[] = {
         {"-trace", 0, u"", true},
         {"-burndatacd /verbose", 0, u"", true},

@@ -64,6 +64,24 @@ TEST_F(MessageBoxes, AnEmptyCaptionShowsTheApplicationsName) {
     EXPECT_EQ(requests[0].type, MB_ICONHAND | MB_TOPMOST);
 }
 
+TEST_F(MessageBoxes, EveryBoxIsRecordedInTheReportLogWithTheCaptionAsGiven) {
+    CVexCDAApp app;
+    std::vector<std::string> entries;
+    std::vector<std::u16string> captions;
+    std::vector<std::u16string> texts;
+    app.GetReportLog().SetMessageBoxListener([&](const std::string& entry, const CString& caption, const CString& text) {
+        entries.push_back(entry);
+        captions.push_back(caption.str());
+        texts.push_back(text.str());
+    });
+    app.ShowMessage(u"First\nline", MB_OK);
+    app.ShowMessageBox(u"Second", u"Title", MB_YESNO);
+    EXPECT_EQ(entries, (std::vector<std::string>{"messsagebox", "messsagebox"}));
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"", u"Title"}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"First\nline", u"Second"}));
+    EXPECT_NE(app.GetReportLog().GetXmlText().find("<messsagebox"), std::string::npos) << app.GetReportLog().GetXmlText();
+}
+
 TEST_F(MessageBoxes, AWorkerThreadGetsThePlainBoxOnItsOwnThread) {
     CVexCDAApp app;
     answer = IDNO;

@@ -5,13 +5,15 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
-#include <functional>
 #include <string>
 
 #include "peru/IDynamicLibrary.h"
 #include "peru/P.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/appcore/CAppSettings.h"
+#include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/CProblemReportDocument.h"
 
 namespace vlmx {
 class IDiscImageCreatorFactory;
@@ -34,12 +36,8 @@ struct CToolhelpFunctions {
 
 } // namespace vexcda
 
-class CVexCDAApp : public CVexCDAStarter {
+class CVexCDAApp : public CVexCDAStarter, public ISettingsState {
 public:
-    // Starts the notification program with a transfer file; true when it
-    // was started (or notifications are not supported).
-    using NotificationLauncher = std::function<bool(const std::u16string& transferFile)>;
-
     CVexCDAApp();
     ~CVexCDAApp() override;
     CVexCDAApp(const CVexCDAApp&) = delete;
@@ -93,7 +91,26 @@ public:
     vlmx::ISessionedDiscImageWriter* GetImageWriter() const { return m_imageWriter; }
     const vexcda::CToolhelpFunctions& GetToolhelpFunctions() const { return m_toolhelp; }
 
-    void SetNotificationLauncher(NotificationLauncher launcher) { m_notificationLauncher = std::move(launcher); }
+    // The report log every message box, process section and error goes to.
+    CProblemReportDocument& GetReportLog() { return m_reportLog; }
+
+    // The settings of 8.150 in place of MFC's profile functions.
+    const CAppSettings& GetSettings() const { return m_settings; }
+    UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) override;
+    LONGLONG GetProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG defaultValue) override;
+    CString GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr) override;
+    BOOL GetProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE* data, UINT* bytes) override;
+    BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) override;
+    BOOL WriteProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG value) override;
+    BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) override;
+    BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE data, UINT bytes) override;
+
+    // ISettingsState. Before the GUI run there is no project, no image-file
+    // job and no audio device.
+    CString GetCurrentProjectTypeKey() const override { return CString(u"Unknown Project"); }
+    bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
+    bool IsWritingToImageFile() const override { return false; }
+    bool HasAudioDevice() const override { return false; }
 
 protected:
     int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
@@ -112,6 +129,7 @@ private:
     vlmx::IMultiFactory* m_multiFactory = nullptr;
     vlmx::ISessionedDiscImageWriter* m_imageWriter = nullptr;
     vexcda::CToolhelpFunctions m_toolhelp;
-    NotificationLauncher m_notificationLauncher;
+    CProblemReportDocument m_reportLog;
+    CAppSettings m_settings;
     bool m_closing = false;
 };
