@@ -5,10 +5,12 @@
 
 #include <mfc/CWnd.h>
 #include <win32/messageBox.h>
+#include <win32/wingdi.h>
 #include <win32/winuser.h>
 
 #include "peru/IDynamicLibraryLoader.h"
 #include "peru/IStringLocalizer.h"
+#include "peru/ITimeManager.h"
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
 #include "vexcda/services/CPathManager.h"
@@ -80,6 +82,7 @@ CVexCDAApp::CVexCDAApp() : m_settings(CString(PRODUCT_REGISTRY_KEY), *this) {
 CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
     ReleaseEngineObjects();
+    if (m_dialogFont) DeleteObject(m_dialogFont);
     SetVexCDAApp(nullptr);
 }
 
@@ -167,10 +170,34 @@ bool CVexCDAApp::IsDiscTypeRewriteable(int discType) const {
     return rewriteable && rewriteable(discType);
 }
 
+uint64_t CVexCDAApp::ToLocalTime(uint64_t utcNanoseconds, bool) const {
+    // Microseconds from 1601-01-01 to 1900-01-01, where the time manager counts from.
+    constexpr int64_t kFrom1601To1900 = 9435484800LL * 1000000LL;
+    const int64_t utcMicros = static_cast<int64_t>(utcNanoseconds / 1000) - kFrom1601To1900;
+    const int64_t offsetNanoseconds = peru::getTimeManager()->getTimeZoneOffsetAt(utcMicros) * 1000;
+    return utcNanoseconds + static_cast<uint64_t>(offsetNanoseconds);
+}
+
+void CVexCDAApp::CreateDefaultDialogFont() {
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    if (m_dialogFont) DeleteObject(m_dialogFont);
+    m_dialogFont = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_SWISS, u"Tahoma");
+}
+
 bool CVexCDAApp::LoadEngine() {
     auto loader = peru::getGlobalObject<peru::IDynamicLibraryLoader>();
     if (!loader->load(peru::stringFromCP("msimg32.dll")))
         ShowMessage(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);
+    CreateDefaultDialogFont();
+    WNDCLASSW previewClass{};
+    previewClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    previewClass.lpfnWndProc = DefWindowProcW;
+    previewClass.hInstance = AfxGetInstanceHandle();
+    previewClass.lpszClassName = u"olvero.moviediscpreview";
+    RegisterClassW(&previewClass);
     AfxInitRichEdit2();
 
     const std::u16string enginePath = GetProgramFolder() + u"libvlmx.so";

@@ -90,6 +90,13 @@ public:
     vlmx::IDiscImageCreatorFactory* GetGlobalDiscImageCreatorFactory() const { return m_globalCreatorFactory; }
     vlmx::ISessionedDiscImageWriter* GetImageWriter() const { return m_imageWriter; }
     const vexcda::CToolhelpFunctions& GetToolhelpFunctions() const { return m_toolhelp; }
+    // Tahoma 8 at the screen's resolution, made by LoadEngine; null before.
+    HFONT GetDefaultDialogFont() const { return m_dialogFont; }
+    // A UTC time (nanoseconds since 1601-01-01, unsigned as the engine's
+    // node times) as local time by the time zone rules in force at that
+    // moment; the flag chose between two Windows conversions, which the zone
+    // database makes one.
+    uint64_t ToLocalTime(uint64_t utcNanoseconds, bool flag) const;
 
     // The report log every message box, process section and error goes to.
     CProblemReportDocument& GetReportLog() { return m_reportLog; }
@@ -117,6 +124,7 @@ protected:
 
 private:
     void ResolveToolhelpFunctions();
+    void CreateDefaultDialogFont();
     void ReleaseEngineObjects();
 
     bool m_testServer = false;
@@ -131,5 +139,6 @@ private:
     vexcda::CToolhelpFunctions m_toolhelp;
     CProblemReportDocument m_reportLog;
     CAppSettings m_settings;
+    HFONT m_dialogFont = nullptr;
     bool m_closing = false;
 };
