@@ -1,10 +1,10 @@
 #include "vexcda/appcore/CAppSettings.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/registryText.h"
 
 namespace {
 
@@ -76,27 +76,12 @@ LONGLONG CAppSettings::GetProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG 
 }
 
 CString CAppSettings::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) const {
-    const CString fallback(defaultValue);
     HKEY key = openProfileSectionKey(section);
-    if (!key) return fallback;
-    DWORD type = 0;
-    DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size);
-    std::vector<char16_t> units;
-    DWORD read = 0;
-    if (status == ERROR_SUCCESS && type == REG_SZ) {
-        // One unit more than the stored bytes fill, so an odd byte count is
-        // not cut and no read runs past the buffer.
-        units.assign(size / sizeof(char16_t) + 1, u'\0');
-        read = size;
-        status = RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &read);
-    }
+    if (!key) return CString(defaultValue);
+    CString text;
+    const bool found = QueryRegistryText(key, entry, text);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ || units.empty()) return fallback;
-    // The text ends at its first zero or after its last whole unit.
-    const size_t whole = std::min<size_t>(read / sizeof(char16_t), units.size());
-    const std::u16string text(units.data(), whole);
-    return CString(text.substr(0, text.find(u'\0')));
+    return found ? text : CString(defaultValue);
 }
 
 BOOL CAppSettings::GetProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE* data, UINT* bytes) const {

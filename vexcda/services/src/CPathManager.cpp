@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "peru/win32/specialFolderIds.h"
-#include "registryText.h"
+#include "vexcda/services/registryText.h"
 #include "vexcda/services/pathFunctions.h"
 #include "vexcda/services/textConversion.h"
 

@@ -1,7 +1,7 @@
-#include "registryText.h"
+#include "vexcda/services/registryText.h"
 
-#include <registry/registry.h>
-
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "vexcda/services/productKey.h"
@@ -12,24 +12,33 @@ CString sectionPath(const char16_t* section) { return CString(PRODUCT_REGISTRY_K
 
 } // namespace
 
-CString ReadSectionText(const char16_t* section, const char16_t* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, sectionPath(section), 0, KEY_READ, &key) != ERROR_SUCCESS) return CString();
+bool QueryRegistryText(HKEY key, LPCWSTR value, CString& text) {
     DWORD type = 0;
     DWORD size = 0;
-    CString result;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
-        std::vector<char16_t> units(size / sizeof(char16_t) + 1, u'\0');
-        DWORD read = size;
-        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &read) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ) {
-            units[std::min<size_t>(read / sizeof(char16_t), units.size() - 1)] = u'\0';
-            result = CString(units.data());
-        }
-    }
+    if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return false;
+    // One unit more than the stored bytes fill, so an odd byte count is not
+    // cut and no read runs past the buffer.
+    std::vector<char16_t> units(size / sizeof(char16_t) + 1, u'\0');
+    DWORD read = size;
+    if (RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &read) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    const std::u16string whole(units.data(), std::min<size_t>(read / sizeof(char16_t), units.size()));
+    text = CString(whole.substr(0, whole.find(u'\0')));
+    return true;
+}
+
+CString ReadRegistryText(HKEY root, const CString& keyPath, LPCWSTR value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return CString();
+    CString text;
+    QueryRegistryText(key, value, text);
     RegCloseKey(key);
-    return result;
+    return text;
+}
+
+CString ReadSectionText(const char16_t* section, const char16_t* name) {
+    return ReadRegistryText(HKEY_CURRENT_USER, sectionPath(section), name);
 }
 
 bool WriteSectionText(const char16_t* section, const char16_t* name, const CString& value) {
