@@ -67,13 +67,25 @@ std::u16string wide(const peru::String& text) {
     return units ? std::u16string(units) : std::u16string();
 }
 
+DiscTypeEngine DiscTypeEngineOf(const CEngineEntryPoints& engine) {
+    DiscTypeEngine found;
+    found.isWriteable = engine.Get<VLMX_DiscTypeTestFunction>("VLMX_IsDiscTypeWriteable");
+    found.isEraseable = engine.Get<VLMX_DiscTypeTestFunction>("VLMX_IsDiscTypeEraseable");
+    found.category = engine.Get<VLMX_DiscTypeValueFunction>("VLMX_GetDiscTypeCategory");
+    found.maximumCapacity = engine.Get<VLMX_GetMaximumDiscCapacityFunction>("VLMX_GetMaximumDiscCapacity");
+    found.speedToX = engine.Get<VLMX_KBSSpeedToXSpeedFunction>("VLMX_KBSSpeedToXSpeed");
+    found.typeString = engine.Get<VLMX_GetStringFromDiscTypeFunction>("VLMX_GetStringFromDiscType");
+    found.primaryType = engine.Get<VLMX_DiscTypeValueFunction>("VLMX_GetPrimaryDiscType");
+    return found;
+}
+
 } // namespace
 
 } // namespace vexcda
 
 using namespace vexcda;
 
-CVexCDAApp::CVexCDAApp() : m_settings(CString(PRODUCT_REGISTRY_KEY), *this) {
+CVexCDAApp::CVexCDAApp() : m_settings(CString(PRODUCT_REGISTRY_KEY), *this), m_projectNames(*this) {
     SetVexCDAApp(this);
     ResolveToolhelpFunctions();
     Trace(kSource, 251, u"");
@@ -213,7 +225,30 @@ bool CVexCDAApp::LoadEngine() {
         ShowMessageBox(withPlaceholder(text, u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
         return false;
     }
+    m_discTypes = std::make_unique<CDiscTypes>(DiscTypeEngineOf(m_engine));
+    m_discTypes->FillMaxCapacityTable();
     return true;
+}
+
+CString CVexCDAApp::GetCurrentProjectTypeKey() const {
+    const int subMode = m_subMode;
+    return m_projectNames.GetProjectTypeKey(-1, &subMode);
+}
+
+CString CVexCDAApp::GetTargetMediumTypeName() const {
+    if (!m_discTypes) return CString();
+    const int selected = GetSelectedDiscType();
+    const int category = selected < 0 ? -1 : m_discTypes->GetDiscTypeCategory(selected);
+    return m_discTypes->GetMediumTypeName(category, false, nullptr, {});
+}
+
+CString CVexCDAApp::GetSourceMediumTypeName(int sourceDiscType) const {
+    if (!m_discTypes) return CString();
+    return m_discTypes->GetMediumTypeName(m_discTypes->GetDiscTypeCategory(sourceDiscType), false, nullptr, {});
+}
+
+peru::CLanguageID CVexCDAApp::GetLanguageCode() const {
+    return m_languageHelper ? m_languageHelper->GetLanguage() : peru::CLanguageID();
 }
 
 bool CVexCDAApp::SetUpEngine() {
@@ -283,6 +318,10 @@ void CVexCDAApp::RunGui() {
     // engine up and ends.
     auto* pathManager = new CPathManager(CString(GetProgramFolder()));
     pathManager->ReadFolders();
+    m_languageHelper = std::make_unique<CLanguageHelper>(
+        pathManager->GetFolder(CPathManager::FOLDER_LANGUAGE, CPathManager::LOCATION_FOLDER),
+        [this](int feature) { return HasFeature(feature); }, IsTraceEnabled());
+    m_languageHelper->Init();
     void* answer = nullptr;
     auto createEx = m_engine.Get<VLMX_CreateManagerExFunction>("VLMX_CreateManagerEx");
     auto create = m_engine.Get<VLMX_CreateObjectFunction>("VLMX_CreateManager");
@@ -291,6 +330,7 @@ void CVexCDAApp::RunGui() {
     pathManager->Release();
     if (!made || !answer) {
         ShowMessage(u"Could not create VLMX Manager", MB_ICONHAND);
+        m_languageHelper.reset();
         return;
     }
     auto* manager = static_cast<vlmx::IManager*>(answer);
@@ -298,6 +338,7 @@ void CVexCDAApp::RunGui() {
     manager->Release();
     if (!SetUpEngine()) Trace(kSource, 600, u"engine set-up failed");
     ReleaseEngineObjects();
+    m_languageHelper.reset();
 }
 
 UINT CVexCDAApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) {

@@ -53,6 +53,10 @@ TEST_F(AppObject, IdentityAndAccessorsBeforeTheRun) {
     EXPECT_EQ(app.GetEngineLastError(), 0);
     EXPECT_FALSE(app.IsDiscTypeRewriteable(3));
     EXPECT_FALSE(app.IsTestServer());
+    EXPECT_EQ(app.GetProjectType(), -1);
+    EXPECT_EQ(app.GetCurrentProjectTypeKey().str(), u"Unknown Project");
+    EXPECT_EQ(app.GetDiscTypes(), nullptr);
+    EXPECT_EQ(app.GetTargetMediumTypeName().str(), u"");
     // The virtual kernel32 gives all three tool-help functions.
     EXPECT_NE(app.GetToolhelpFunctions().createSnapshot, nullptr);
     EXPECT_NE(app.GetToolhelpFunctions().moduleFirst, nullptr);

@@ -5,6 +5,7 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
+#include <memory>
 #include <string>
 
 #include "peru/IDynamicLibrary.h"
@@ -12,6 +13,10 @@
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
 #include "vexcda/appcore/CAppSettings.h"
+#include "vexcda/appcore/CDiscTypes.h"
+#include "vexcda/appcore/CLanguageHelper.h"
+#include "vexcda/appcore/CProjectNames.h"
+#include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
 #include "vexcda/services/CProblemReportDocument.h"
 
@@ -36,7 +41,7 @@ struct CToolhelpFunctions {
 
 } // namespace vexcda
 
-class CVexCDAApp : public CVexCDAStarter, public ISettingsState {
+class CVexCDAApp : public CVexCDAStarter, public ISettingsState, public IProjectNameContext {
 public:
     CVexCDAApp();
     ~CVexCDAApp() override;
@@ -114,10 +119,22 @@ public:
 
     // ISettingsState. Before the GUI run there is no project, no image-file
     // job and no audio device.
-    CString GetCurrentProjectTypeKey() const override { return CString(u"Unknown Project"); }
+    CString GetCurrentProjectTypeKey() const override;
     bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
     bool IsWritingToImageFile() const override { return false; }
     bool HasAudioDevice() const override { return false; }
+
+    // IProjectNameContext: the current start mode, -1 without a project.
+    int GetProjectType() const override { return m_currentStartMode; }
+    CString GetTargetMediumTypeName() const override;
+    CString GetSourceMediumTypeName(int sourceDiscType) const override;
+    int GetSelectedDiscTypeCategory() const override { return -1; }
+
+    // Disc types with the engine's answers; null before the engine is bound.
+    const CDiscTypes* GetDiscTypes() const { return m_discTypes.get(); }
+    const CProjectNames& GetProjectNames() const { return m_projectNames; }
+    // The language the GUI run chose; empty outside the run.
+    peru::CLanguageID GetLanguageCode() const;
 
 protected:
     int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
@@ -140,5 +157,9 @@ private:
     CProblemReportDocument m_reportLog;
     CAppSettings m_settings;
     HFONT m_dialogFont = nullptr;
+    int m_currentStartMode = -1;
+    std::unique_ptr<CDiscTypes> m_discTypes;
+    CProjectNames m_projectNames;
+    std::unique_ptr<CLanguageHelper> m_languageHelper;
     bool m_closing = false;
 };
