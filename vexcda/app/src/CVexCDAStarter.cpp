@@ -13,6 +13,7 @@
 #include "peru/utfConversion.h"
 #include "peru/win32/debugOutput.h"
 #include "vexcda/app/commandLineTokenizer.h"
+#include "vexcda/services/registryText.h"
 #include "win32/wx/installWxBackends.h"
 #include <crv_spti/exports.h>
 
@@ -129,18 +130,10 @@ bool CVexCDAStarter::ReadRegistryString(HKEY root, const std::u16string& keyPath
                                         std::u16string& value) const {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    DWORD type = 0;
-    DWORD bytes = 0;
-    bool found = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
-                 type == REG_SZ;
-    if (found) {
-        std::u16string text(bytes / sizeof(char16_t) + 1, u'\0');
-        DWORD capacity = static_cast<DWORD>(text.size() * sizeof(char16_t));
-        found = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
-                                 &capacity) == ERROR_SUCCESS;
-        if (found) value = std::u16string(text.c_str());
-    }
+    CString text;
+    const bool found = QueryRegistryText(key, valueName.c_str(), text);
     RegCloseKey(key);
+    if (found) value = text.str();
     return found;
 }
 
