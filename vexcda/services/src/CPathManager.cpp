@@ -18,6 +18,8 @@ constexpr const char16_t* USER_FOLDER_VALUES[] = {u"MyMusicFolderPath", u"MyMovi
                                                   u"MyPicturesFolderPath", u"MyDocumentsFolderPath"};
 constexpr const char16_t* PROGRAM_SUBFOLDER = u"corvane/olvera23/";
 
+bool isAbsolute(const CString& path) { return !path.IsEmpty() && path[0] == u'/'; }
+
 CString withTrailingSlash(const CString& path) {
     if (path.IsEmpty() || path[path.GetLength() - 1] == u'/') return path;
     return path + u'/';
@@ -65,7 +67,7 @@ bool CPathManager::SetCachingFolder(const CString& path) {
 
 CString CPathManager::GetUserFolder(const char16_t* valueName, int32_t csidl) const {
     const auto stored = m_userFolders.find(valueName);
-    if (stored != m_userFolders.end() && !stored->second.IsEmpty()) return withTrailingSlash(stored->second);
+    if (stored != m_userFolders.end() && isAbsolute(stored->second)) return withTrailingSlash(stored->second);
     return GetSpecialFolderPath(csidl, false);
 }
 
@@ -94,7 +96,7 @@ CString CPathManager::GetFolder(int32_t folderId, int32_t locationKind) const {
     case FOLDER_LANGUAGE:
         return m_dataFolder + u"lang/";
     case FOLDER_CACHING: {
-        if (!m_storedCachingFolder.IsEmpty()) return withTrailingSlash(m_storedCachingFolder);
+        if (isAbsolute(m_storedCachingFolder)) return withTrailingSlash(m_storedCachingFolder);
         const CString cache = xdgFolder("XDG_CACHE_HOME", u".cache/");
         return cache.IsEmpty() ? cache : cache + PROGRAM_SUBFOLDER;
     }

@@ -138,7 +138,7 @@ void CProblemReportDocument::AddException(const std::exception& error, const cha
 }
 
 void CProblemReportDocument::AddMessageBox(const char* entryName, const CString& caption, const CString& text) {
-    const std::string name = entryName && *entryName ? entryName : "messagebox";
+    const std::string name = entryName && *entryName ? entryName : "messsagebox";
     MessageBoxListener listener;
     {
         std::lock_guard guard(m_lock);

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include <registry/registry.h>
+
 #include "servicesTestSupport.h"
 #include "vexcda/services/CPathManager.h"
+#include "vexcda/services/productKey.h"
 #include "vexcda/services/textConversion.h"
 
 namespace {
@@ -70,7 +73,28 @@ TEST_F(PathManagerTest, TheStoredCachingFolderIsWrittenAndReadBack) {
     again->ReadFolders();
     EXPECT_EQ(again->GetStoredCachingFolder().str(), u"/mnt/big/cache");
     EXPECT_EQ(again->GetFolder(CPathManager::FOLDER_CACHING, 0).str(), u"/mnt/big/cache/");
+    ASSERT_TRUE(again->SetCachingFolder(u"relative/cache"));
+    EXPECT_EQ(again->GetFolder(CPathManager::FOLDER_CACHING, 0).str(), under("cache/corvane/olvera23/"));
     again->Release();
+}
+
+TEST_F(PathManagerTest, StoredMediaFoldersComeBeforeTheShellFolders) {
+    CPathManager* manager = new CPathManager(u"/opt/x/");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, CString(PRODUCT_REGISTRY_KEY) + u"\\General", 0, nullptr, 0,
+                              KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const CString music(u"/srv/music");
+    RegSetValueExW(key, u"MyMusicFolderPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(music.GetString()),
+                   (music.GetLength() + 1) * 2);
+    const CString movies(u"videos");
+    RegSetValueExW(key, u"MyMoviesFolderPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(movies.GetString()),
+                   (movies.GetLength() + 1) * 2);
+    RegCloseKey(key);
+    manager->ReadFolders();
+    EXPECT_EQ(manager->GetUserFolder(u"MyMusicFolderPath", 0x0d).str(), u"/srv/music/");
+    EXPECT_NE(manager->GetUserFolder(u"MyMoviesFolderPath", 0x0e).str(), u"videos/");
+    manager->Release();
 }
 
 TEST_F(PathManagerTest, TheEngineSideHandsOutFoldersAndKeepsTheManagerAlive) {

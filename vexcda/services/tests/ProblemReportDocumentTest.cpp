@@ -74,6 +74,9 @@ TEST(ProblemReportDocument, MessageBoxesAreEntriesOfTheirNameWithBreaksAndTellTh
     EXPECT_EQ(attributeOf(entry, "caption"), "Corvane Olvera 23");
     EXPECT_EQ(textOf(entry), "first line<br />second<br />third");
     EXPECT_EQ(heard, std::vector<std::string>{"messsagebox|caption"});
+    report.AddMessageBox(nullptr, u"", u"unnamed");
+    ParsedReport again(report);
+    EXPECT_EQ(textOf(again.log()->FirstChildElement("messsagebox")->NextSiblingElement("messsagebox")), "unnamed");
 }
 
 TEST(ProblemReportDocument, ProcessSectionsNestAndCloseTheInnermostOfTheirType) {

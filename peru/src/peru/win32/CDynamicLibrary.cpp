@@ -4,7 +4,7 @@
 
 #include <win32/virtualModules.h>
 
-#include "libraryFileNames.h"
+#include "peru/win32/libraryFileNames.h"
 #include "pathText.h"
 
 namespace peru::win32 {

@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "libraryFileNames.h"
+#include "peru/win32/libraryFileNames.h"
 #include "machineInformation.h"
 #include "networkAdapters.h"
 #include "pathText.h"

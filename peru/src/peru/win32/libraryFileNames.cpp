@@ -1,4 +1,4 @@
-#include "libraryFileNames.h"
+#include "peru/win32/libraryFileNames.h"
 
 #include <climits>
 #include <unistd.h>

@@ -57,7 +57,8 @@ public:
     // The selected skin's folder below the skins folder ("name/variant/").
     void SetSelectedSkin(const CString& skinFolder) { m_selectedSkin = skinFolder; }
     // The user's media folder stored under the value name, or else the shell
-    // folder of csidl; empty when neither exists.
+    // folder of csidl; empty when neither exists. Stored folders count only
+    // as absolute paths (also the caching folder; else its default applies).
     CString GetUserFolder(const char16_t* valueName, int32_t csidl) const;
 
     IFolderManager* GetFolderManager() { return this; }

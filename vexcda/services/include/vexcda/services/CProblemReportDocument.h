@@ -59,7 +59,8 @@ public:
     // error's XML text) when given.
     void AddException(const std::exception& error, const char* details);
     // An entry of that name with the caption, the text (line breaks as
-    // "<br />") and the time; the listener is told first.
+    // "<br />") and the time; the listener is told first. Without a name the
+    // entry is the message boxes' own "messsagebox".
     void AddMessageBox(const char* entryName, const CString& caption, const CString& text);
     // An error entry: the text, " - Windows Error: (", the code, ") " and
     // the code's system message.
