@@ -13,6 +13,7 @@
 #include "peru/ITimeManager.h"
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
+#include "vexcda/appcore/LocalizeText.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CWin10Notification.h"
 #include "vexcda/services/GetVexCDAApp.h"
@@ -85,7 +86,11 @@ DiscTypeEngine DiscTypeEngineOf(const CEngineEntryPoints& engine) {
 
 using namespace vexcda;
 
-CVexCDAApp::CVexCDAApp() : m_settings(CString(PRODUCT_REGISTRY_KEY), *this), m_projectNames(*this) {
+CVexCDAApp::CVexCDAApp()
+    : m_settings(CString(PRODUCT_REGISTRY_KEY), *this),
+      m_projectNames(*this),
+      m_placeholders([this](int discType) { return GetPlaceholderValues(discType); }, &m_reportLog,
+                     CNumberFormat::FromUserLocale()) {
     SetVexCDAApp(this);
     ResolveToolhelpFunctions();
     Trace(kSource, 251, u"");
@@ -218,13 +223,18 @@ bool CVexCDAApp::LoadEngine() {
         ShowMessageBox(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", enginePath), u"", MB_ICONHAND);
         return false;
     }
-    m_engine.Bind(m_engineLibrary.get());
-    if (!m_engine.IsComplete()) {
+    if (!BindEngine(m_engineLibrary.get())) {
         const std::u16string text = wide(peru::localize(peru::stringFromCP("CVexCDAApp.FailedToLoadVLMXDll"),
                                                         peru::stringFromCP("Could not load %VLMXDLL% - maybe old version?")));
         ShowMessageBox(withPlaceholder(text, u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
         return false;
     }
+    return true;
+}
+
+bool CVexCDAApp::BindEngine(peru::IDynamicLibrary* library) {
+    m_engine.Bind(library);
+    if (!m_engine.IsComplete()) return false;
     m_discTypes = std::make_unique<CDiscTypes>(DiscTypeEngineOf(m_engine));
     m_discTypes->FillMaxCapacityTable();
     return true;
@@ -245,6 +255,35 @@ CString CVexCDAApp::GetTargetMediumTypeName() const {
 CString CVexCDAApp::GetSourceMediumTypeName(int sourceDiscType) const {
     if (!m_discTypes) return CString();
     return m_discTypes->GetMediumTypeName(m_discTypes->GetDiscTypeCategory(sourceDiscType), false, nullptr, {});
+}
+
+PlaceholderValues CVexCDAApp::GetPlaceholderValues(int discType) const {
+    PlaceholderValues values;
+    values.projectType = m_projectNames.GetProjectTypeName(-1, IsWritingToImageFile(), discType);
+    values.mediumType = GetTargetMediumTypeName();
+    values.sourceMediumType = GetSourceMediumTypeName(discType);
+    values.contentType = m_projectNames.GetContentTypeName(-1);
+    values.drive = CString(GetTargetDriveName());
+    values.sourceDrive = CString(GetSourceDriveName());
+    values.appName = CString(m_productDisplayName);
+    values.displayVersion = CString(m_displayVersion);
+    values.fullVersion = CString(m_fullVersion);
+    values.importantDiscTypes = CDiscTypes::GetAllowedMediumTypesText(false, nullptr);
+    values.importantDiscTypesPlural = CDiscTypes::GetAllowedMediumTypesText(true, nullptr);
+    return values;
+}
+
+CString CVexCDAApp::ExpandString(const CString& text, int discType) const {
+    return m_placeholders.ExpandString(text, discType);
+}
+
+void CVexCDAApp::ReportNoRecorderFound(int drivePurpose) {
+    const bool reader = drivePurpose == 0 || drivePurpose == 5 || drivePurpose == 12;
+    const CString text = reader ? LocalizeText("CWriteOptionsDlg.NoCDReaderFound",
+                                               CString(u"No compatible %MEDIUMTYPE% reader found."))
+                                : LocalizeText("CWriteOptionsDlg.NoCDWriterFound",
+                                               CString(u"No compatible %MEDIUMTYPE% recorder found."));
+    ShowMessage(ExpandString(text).str(), MB_ICONEXCLAMATION);
 }
 
 peru::CLanguageID CVexCDAApp::GetLanguageCode() const {

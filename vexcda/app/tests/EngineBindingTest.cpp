@@ -78,6 +78,28 @@ TEST(EngineBinding, NothingBindsWithoutALibrary) {
     EXPECT_TRUE(engine.LookedUp().empty());
 }
 
+TEST(EngineBinding, TheBoundEngineNamesDiscTypesAndExpandsTexts) {
+    vexcda::test::AppFixtureFolder fixture;
+    auto library = loadEngine(VLMX_LIBRARY_PATH);
+    ASSERT_TRUE(library);
+    CVexCDAApp app;
+    ASSERT_TRUE(app.BindEngine(library.get()));
+    ASSERT_NE(app.GetDiscTypes(), nullptr);
+    // DVD+R DL holds about 8.5 GB; a CD-R about 700 MB.
+    EXPECT_GT(app.GetDiscTypes()->GetDiscCapacity(9, 0), 8000000000LL);
+    EXPECT_LT(app.GetDiscTypes()->GetDiscCapacity(1, 0), 1000000000LL);
+    // Without a medium or a selection the medium type is the list of them.
+    EXPECT_FALSE(app.GetTargetMediumTypeName().IsEmpty());
+    const CString expanded = app.ExpandString(CString(u"%APPNAME% $COMPANY$ %MEDIUMTYPE%"));
+    EXPECT_EQ(expanded.str().rfind(u"Corvane Olvera 23 Corvane ", 0), 0u) << testing::PrintToString(expanded.str());
+    EXPECT_EQ(expanded.str().find(u"%"), std::u16string::npos);
+
+    auto old = loadEngine(variant("without_xml_from_message_id"));
+    CVexCDAApp oldApp;
+    EXPECT_FALSE(oldApp.BindEngine(old.get()));
+    EXPECT_EQ(oldApp.GetDiscTypes(), nullptr);
+}
+
 // Calls through the entry points, in order, while SetUpEngine runs.
 std::vector<std::string> g_calls;
 std::vector<CEngineEntryPoints::FunctionPointer> g_originals(vlmx::kEntryPointNames.size());

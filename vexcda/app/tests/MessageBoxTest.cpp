@@ -82,6 +82,17 @@ TEST_F(MessageBoxes, EveryBoxIsRecordedInTheReportLogWithTheCaptionAsGiven) {
     EXPECT_NE(app.GetReportLog().GetXmlText().find("<messsagebox"), std::string::npos) << app.GetReportLog().GetXmlText();
 }
 
+TEST_F(MessageBoxes, NoDriveFoundNamesReaderOrRecorder) {
+    CVexCDAApp app;
+    app.ReportNoRecorderFound(1);
+    app.ReportNoRecorderFound(12);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].type, MB_ICONEXCLAMATION | MB_TOPMOST);
+    EXPECT_NE(requests[0].text.find(u" recorder found."), std::u16string::npos);
+    EXPECT_EQ(requests[0].text.find(u"%"), std::u16string::npos);
+    EXPECT_NE(requests[1].text.find(u" reader found."), std::u16string::npos);
+}
+
 TEST_F(MessageBoxes, AWorkerThreadGetsThePlainBoxOnItsOwnThread) {
     CVexCDAApp app;
     answer = IDNO;

@@ -16,6 +16,7 @@
 #include "vexcda/appcore/CDiscTypes.h"
 #include "vexcda/appcore/CLanguageHelper.h"
 #include "vexcda/appcore/CProjectNames.h"
+#include "vexcda/appcore/CTextPlaceholders.h"
 #include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
 #include "vexcda/services/CProblemReportDocument.h"
@@ -50,6 +51,9 @@ public:
 
     bool HandlePreGuiParams() override;
     bool LoadEngine() override;
+    // Binds the loaded engine and fills the disc-type tables from it; false
+    // when a required entry point is missing.
+    bool BindEngine(peru::IDynamicLibrary* library);
     void RunGui() override;
     // Registers the program's objects with the engine once the manager
     // exists; false when the manager or the engine refuses a step.
@@ -57,6 +61,13 @@ public:
 
     int ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style);
     int ShowMessage(const std::u16string& text, UINT style) { return ShowMessageBox(text, u"", style); }
+    // No drive for the purpose (0, 5, 12: a reader; else a recorder). The
+    // offer to contact support comes with the internet helper.
+    void ReportNoRecorderFound(int drivePurpose);
+
+    // The placeholders of a text expanded with "%", "$" and "%" again.
+    CString ExpandString(const CString& text, int discType = -1) const;
+    const CTextPlaceholders& GetTextPlaceholders() const { return m_placeholders; }
 
     bool HasFeature(unsigned flag) const { return TestFeature(flag); }
     bool HasAnyFeature(std::initializer_list<unsigned> flags) const;
@@ -142,6 +153,7 @@ protected:
 private:
     void ResolveToolhelpFunctions();
     void CreateDefaultDialogFont();
+    PlaceholderValues GetPlaceholderValues(int discType) const;
     void ReleaseEngineObjects();
 
     bool m_testServer = false;
@@ -161,5 +173,6 @@ private:
     std::unique_ptr<CDiscTypes> m_discTypes;
     CProjectNames m_projectNames;
     std::unique_ptr<CLanguageHelper> m_languageHelper;
+    CTextPlaceholders m_placeholders;
     bool m_closing = false;
 };
