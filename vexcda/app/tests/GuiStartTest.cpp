@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <registry/registry.h>
@@ -61,8 +64,8 @@ protected:
         if (driveLibrary) fs::create_symlink(CRV_SPTI_LIBRARY_PATH, bin() / "libcrv_spti.so");
     }
 
-    Outcome run(const std::string& arguments, bool withDisplay = true) const {
-        std::string command = "env";
+    Outcome run(const std::string& arguments, bool withDisplay = true, const std::string& extraEnvironment = "") const {
+        std::string command = "env " + extraEnvironment;
         if (!withDisplay) command += " -u DISPLAY";
         command += " XDG_RUNTIME_DIR=" + runtime().string() + " PERU_REGISTRY_DIR=" + registry().string() +
                    " WIN32_MESSAGEBOX_ANSWER=enter PERU_DEBUG_OUTPUT=1 timeout -s KILL 60 " +
@@ -158,6 +161,37 @@ TEST_F(GuiStart, TheWholeStartRunsWithEverythingInPlace) {
                              "(224) c=end gui", "(188) c=finish"})
         EXPECT_TRUE(outcome.has(line)) << line << "\n" << outcome.output;
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+}
+
+// The notification program started with the transfer file as its one
+// argument (a recording script in its place), and no GUI.
+TEST_F(GuiStart, ANotifyStartHandsTheFileOverAndRunsNoGui) {
+    REQUIRE_DISPLAY();
+    provide(Engine::real, true);
+    const fs::path record = m_folder.path() / "launched.txt";
+    const fs::path helper = bin() / "ovnotify";
+    {
+        std::ofstream script(helper);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << record.string() << ".part && mv "
+               << record.string() << ".part " << record.string() << "\n";
+    }
+    fs::permissions(helper, fs::perms::owner_all);
+    const fs::path transfer = m_folder.path() / "my files" / "ovnotify_1234_TmpMsg";
+    fs::create_directories(transfer.parent_path());
+    std::ofstream(transfer) << "<ovnotifyfile/>";
+
+    const Outcome outcome = run("-notify '" + transfer.string() + "' -trace", true,
+                                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_TRUE(outcome.has("(217) c=handle pre-gui params")) << outcome.output;
+    EXPECT_FALSE(outcome.has(kGuiStarted)) << outcome.output;
+    for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream launched(record);
+    std::string count, argument;
+    std::getline(launched, count);
+    std::getline(launched, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, transfer.string());
 }
 
 struct TraceCase {
