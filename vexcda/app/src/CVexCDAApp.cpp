@@ -100,6 +100,7 @@ CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
     ReleaseEngineObjects();
     if (m_dialogFont) DeleteObject(m_dialogFont);
+    if (m_pathManager) m_pathManager->Release();
     SetVexCDAApp(nullptr);
 }
 
@@ -273,6 +274,19 @@ PlaceholderValues CVexCDAApp::GetPlaceholderValues(int discType) const {
     return values;
 }
 
+std::u16string CVexCDAApp::GetFolderPath(int locationKind, int folderId) const {
+    return m_pathManager ? m_pathManager->GetFolder(folderId, locationKind).str() : std::u16string();
+}
+
+bool CVexCDAApp::IsInFolder40(const std::u16string& path) const {
+    const std::u16string folder = GetFolderPath(0, 40);
+    return !folder.empty() && path.find(folder) != std::u16string::npos;
+}
+
+bool CVexCDAApp::GetSettingsFlag(const char16_t* entry, int defaultValue) const {
+    return m_settings.GetProfileIntW(u"General", entry, defaultValue) != 0;
+}
+
 CString CVexCDAApp::ExpandString(const CString& text, int discType) const {
     return m_placeholders.ExpandString(text, discType);
 }
@@ -355,18 +369,18 @@ void CVexCDAApp::RunGui() {
     // The main dialog and the services around it come with the GUI run; for
     // now the run makes the path manager and the engine manager, sets the
     // engine up and ends.
-    auto* pathManager = new CPathManager(CString(GetProgramFolder()));
-    pathManager->ReadFolders();
+    if (m_pathManager) m_pathManager->Release();
+    m_pathManager = new CPathManager(CString(GetProgramFolder()));
+    m_pathManager->ReadFolders();
     m_languageHelper = std::make_unique<CLanguageHelper>(
-        pathManager->GetFolder(CPathManager::FOLDER_LANGUAGE, CPathManager::LOCATION_FOLDER),
+        m_pathManager->GetFolder(CPathManager::FOLDER_LANGUAGE, CPathManager::LOCATION_FOLDER),
         [this](int feature) { return HasFeature(feature); }, IsTraceEnabled());
     m_languageHelper->Init();
     void* answer = nullptr;
     auto createEx = m_engine.Get<VLMX_CreateManagerExFunction>("VLMX_CreateManagerEx");
     auto create = m_engine.Get<VLMX_CreateObjectFunction>("VLMX_CreateManager");
-    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, pathManager->GetFolderManager())
+    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, m_pathManager->GetFolderManager())
                                : create(vlmx::IManager::kId, &answer);
-    pathManager->Release();
     if (!made || !answer) {
         ShowMessage(u"Could not create VLMX Manager", MB_ICONHAND);
         m_languageHelper.reset();

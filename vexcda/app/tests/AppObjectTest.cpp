@@ -57,6 +57,14 @@ TEST_F(AppObject, IdentityAndAccessorsBeforeTheRun) {
     EXPECT_EQ(app.GetCurrentProjectTypeKey().str(), u"Unknown Project");
     EXPECT_EQ(app.GetDiscTypes(), nullptr);
     EXPECT_EQ(app.GetTargetMediumTypeName().str(), u"");
+    EXPECT_EQ(app.GetFolderPath(0, 3), u"");
+    EXPECT_FALSE(app.IsInFolder40(u"/anything"));
+    EXPECT_FALSE(app.IsMultiDiscJob());
+    EXPECT_FALSE(app.IsWritingWithoutDisc());
+    EXPECT_TRUE(app.IsMainMenuDescriptionShown());
+    EXPECT_TRUE(app.IsMainMenuFavoritesShown());
+    EXPECT_TRUE(app.IsTrayClosedOnVerify());
+    EXPECT_FALSE(app.IsCorvaneSkinEnabled());
     // The virtual kernel32 gives all three tool-help functions.
     EXPECT_NE(app.GetToolhelpFunctions().createSnapshot, nullptr);
     EXPECT_NE(app.GetToolhelpFunctions().moduleFirst, nullptr);
@@ -95,6 +103,9 @@ TEST_F(AppObject, ProfileFunctionsAreTheRegistrySettings) {
     EXPECT_TRUE(app.WriteProfileInt(u"General", u"ShowMainMenuDescription", 0));
     EXPECT_EQ(app.GetProfileIntW(u"General", u"ShowMainMenuDescription", 1), 0u);
     EXPECT_FALSE(app.GetSettings().ReadShowMainMenuDescription());
+    EXPECT_FALSE(app.IsMainMenuDescriptionShown());
+    app.WriteProfileInt(u"General", u"CorvaneSkin", 1);
+    EXPECT_TRUE(app.IsCorvaneSkinEnabled());
     EXPECT_EQ(app.ReadRegistryDword(HKEY_CURRENT_USER, u"Software\\Corvane\\Corvane Olvera 23\\General",
                                     u"ShowMainMenuDescription", 5),
               0);

@@ -19,6 +19,7 @@
 #include "vexcda/appcore/CTextPlaceholders.h"
 #include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
 
 namespace vlmx {
@@ -114,6 +115,25 @@ public:
     // database makes one.
     uint64_t ToLocalTime(uint64_t utcNanoseconds, bool flag) const;
 
+    // Folders of the path manager the GUI run makes; empty without it.
+    std::u16string GetFolderPath(int locationKind, int folderId) const;
+    std::u16string GetLanguageFolder() const { return GetFolderPath(0, 3); }
+    bool IsInFolder40(const std::u16string& path) const;
+    // Settings of "General" the main window asks.
+    bool IsMainMenuDescriptionShown() const { return GetSettingsFlag(u"ShowMainMenuDescription", 1); }
+    bool IsMainMenuFavoritesShown() const { return GetSettingsFlag(u"ShowMainMenuFavorites", 1); }
+    bool IsTrayClosedOnVerify() const { return GetSettingsFlag(u"TrayCloseOnVerify", 1); }
+    bool IsCorvaneSkinEnabled() const { return GetSettingsFlag(u"CorvaneSkin", 0); }
+    // No job runs before the GUI run: none writes without a disc or spans
+    // several discs.
+    bool IsWritingToHardDisk() const { return false; }
+    bool IsWritingWithoutDisc() const { return IsWritingToImageFile() || IsWritingToHardDisk(); }
+    // The multi-disc counters come with the end-of-job messages.
+    bool IsMultiDiscJob() const {
+        return m_currentStartMode == 16 || m_currentStartMode == 32 || m_currentStartMode == 33 ||
+               (m_currentStartMode == 15 && !IsWritingToHardDisk());
+    }
+
     // The report log every message box, process section and error goes to.
     CProblemReportDocument& GetReportLog() { return m_reportLog; }
 
@@ -154,6 +174,7 @@ private:
     void ResolveToolhelpFunctions();
     void CreateDefaultDialogFont();
     PlaceholderValues GetPlaceholderValues(int discType) const;
+    bool GetSettingsFlag(const char16_t* entry, int defaultValue) const;
     void ReleaseEngineObjects();
 
     bool m_testServer = false;
@@ -173,6 +194,7 @@ private:
     std::unique_ptr<CDiscTypes> m_discTypes;
     CProjectNames m_projectNames;
     std::unique_ptr<CLanguageHelper> m_languageHelper;
+    CPathManager* m_pathManager = nullptr;
     CTextPlaceholders m_placeholders;
     bool m_closing = false;
 };
