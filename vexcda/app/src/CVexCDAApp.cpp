@@ -1,6 +1,5 @@
 #include "vexcda/app/CVexCDAApp.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include <mfc/CWnd.h>
@@ -9,10 +8,10 @@
 #include <win32/winuser.h>
 
 #include "peru/IDynamicLibraryLoader.h"
-#include "peru/IStringLocalizer.h"
 #include "peru/ITimeManager.h"
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
+#include "replacePlaceholder.h"
 #include "vexcda/appcore/LocalizeText.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CWin10Notification.h"
@@ -54,18 +53,6 @@ Interface* created(VLMX_CreateObjectFunction create, int32_t id) {
     void* answer = nullptr;
     if (!create || !create(id, &answer)) return nullptr;
     return static_cast<Interface*>(answer);
-}
-
-std::u16string withPlaceholder(std::u16string text, const std::u16string& placeholder, const std::u16string& value) {
-    const size_t at = text.find(placeholder);
-    if (at != std::u16string::npos) text.replace(at, placeholder.size(), value);
-    return text;
-}
-
-std::u16string wide(const peru::String& text) {
-    const peru::String wideText = peru::toWCharString(text);
-    const auto* units = static_cast<const char16_t*>(wideText.getData());
-    return units ? std::u16string(units) : std::u16string();
 }
 
 DiscTypeEngine DiscTypeEngineOf(const CEngineEntryPoints& engine) {
@@ -208,7 +195,7 @@ void CVexCDAApp::CreateDefaultDialogFont() {
 bool CVexCDAApp::LoadEngine() {
     auto loader = peru::getGlobalObject<peru::IDynamicLibraryLoader>();
     if (!loader->load(peru::stringFromCP("msimg32.dll")))
-        ShowMessage(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);
+        ShowMessage(ReplacePlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);
     CreateDefaultDialogFont();
     WNDCLASSW previewClass{};
     previewClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -221,13 +208,13 @@ bool CVexCDAApp::LoadEngine() {
     const std::u16string enginePath = GetProgramFolder() + u"libvlmx.so";
     m_engineLibrary = loader->load(peru::stringFromWChar(enginePath.c_str()));
     if (!m_engineLibrary) {
-        ShowMessageBox(withPlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", enginePath), u"", MB_ICONHAND);
+        ShowMessageBox(ReplacePlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", enginePath), u"", MB_ICONHAND);
         return false;
     }
     if (!BindEngine(m_engineLibrary.get())) {
-        const std::u16string text = wide(peru::localize(peru::stringFromCP("CVexCDAApp.FailedToLoadVLMXDll"),
-                                                        peru::stringFromCP("Could not load %VLMXDLL% - maybe old version?")));
-        ShowMessageBox(withPlaceholder(text, u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
+        const CString text =
+            LocalizeText("CVexCDAApp.FailedToLoadVLMXDll", CString(u"Could not load %VLMXDLL% - maybe old version?"));
+        ShowMessageBox(ReplacePlaceholder(text.str(), u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
         return false;
     }
     return true;
@@ -389,7 +376,7 @@ void CVexCDAApp::RunGui() {
     auto* manager = static_cast<vlmx::IManager*>(answer);
     SetEngineManager(manager);
     manager->Release();
-    if (!SetUpEngine()) Trace(kSource, 600, u"engine set-up failed");
+    if (!SetUpEngine()) m_reportLog.AddError("The disc-writing engine could not be set up");
     ReleaseEngineObjects();
     m_languageHelper.reset();
 }

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include <win32/messageBox.h>
+
 #include "peru/IDynamicLibraryLoader.h"
 #include "peru/createObject.h"
 #include "peru/win32/CMutexFactory.h"
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
 #include "peru/win32/debugOutput.h"
+#include "replacePlaceholder.h"
 #include "vexcda/app/commandLineTokenizer.h"
 #include "vexcda/services/registryText.h"
 #include "win32/wx/installWxBackends.h"
@@ -42,12 +45,6 @@ std::vector<std::u16string>* g_processArguments = nullptr;
 peru::P<peru::IMutex>* g_instanceMutex = nullptr;
 // The drive library stays loaded for the whole run.
 peru::P<peru::IDynamicLibrary>* g_driveLibrary = nullptr;
-
-std::u16string replaced(std::u16string text, const std::u16string& placeholder, const std::u16string& value) {
-    const size_t at = text.find(placeholder);
-    if (at != std::u16string::npos) text.replace(at, placeholder.size(), value);
-    return text;
-}
 
 bool equalsNoCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
@@ -99,7 +96,7 @@ CVexCDAStarter::CVexCDAStarter() : CWinApp(nullptr) {
     m_secondInstance = !takeInstanceMutex();
     m_productDisplayName = kProductDisplayName;
     m_productInfo.runTogetherName = u"Olvera";
-    m_productInfo.problemReportTitle = replaced(u"Problem Report %APPNAME%", u"%APPNAME%", m_productDisplayName);
+    m_productInfo.problemReportTitle = ReplacePlaceholder(u"Problem Report %APPNAME%", u"%APPNAME%", m_productDisplayName);
     m_productInfo.registryKey = kRegistryKey;
     m_programFileName = ownProgramFileName();
 }
@@ -193,7 +190,7 @@ void CVexCDAStarter::LoadDriveLibrary() {
     Trace(kSource, 128, u"");
     auto library = peru::getGlobalObject<peru::IDynamicLibraryLoader>()->load(peru::stringFromWChar(kDriveLibrary));
     if (!library) {
-        ShowStartMessage(replaced(u"Could not load %DLLNAME%", u"%DLLNAME%", kDriveLibraryFile), 0x10);
+        ShowStartMessage(ReplacePlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", kDriveLibraryFile), MB_ICONHAND);
         return;
     }
     g_driveLibrary = new peru::P<peru::IDynamicLibrary>(library);

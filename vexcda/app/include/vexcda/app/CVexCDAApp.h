@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <win32/tlhelp32.h>
+
 #include "peru/IDynamicLibrary.h"
 #include "peru/P.h"
 #include "vexcda/app/CEngineEntryPoints.h"
@@ -36,9 +38,9 @@ namespace vexcda {
 
 // The tool-help functions of "kernel32.dll", all null when one is missing.
 struct CToolhelpFunctions {
-    void* (*createSnapshot)(uint32_t flags, uint32_t processId) = nullptr;
-    int (*moduleFirst)(void* snapshot, void* entry) = nullptr;
-    int (*moduleNext)(void* snapshot, void* entry) = nullptr;
+    HANDLE (*createSnapshot)(DWORD flags, DWORD processId) = nullptr;
+    BOOL (*moduleFirst)(HANDLE snapshot, MODULEENTRY32W* entry) = nullptr;
+    BOOL (*moduleNext)(HANDLE snapshot, MODULEENTRY32W* entry) = nullptr;
 };
 
 } // namespace vexcda
