@@ -12,12 +12,14 @@
 #include "peru/stringConv.h"
 #include "peru/utfConversion.h"
 #include "replacePlaceholder.h"
+#include "vexcda/appcore/EnumDiscImageFileFormats.h"
 #include "vexcda/appcore/LocalizeText.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CWin10Notification.h"
 #include "vexcda/services/GetVexCDAApp.h"
 #include "vexcda/services/productKey.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
+#include "vlmx/IEnum.h"
 #include "vlmx/IFileAccess.h"
 #include "vlmx/IFileFormat.h"
 #include "vlmx/IManager.h"
@@ -289,6 +291,37 @@ void CVexCDAApp::ReportNoRecorderFound(int drivePurpose) {
 
 peru::CLanguageID CVexCDAApp::GetLanguageCode() const {
     return m_languageHelper ? m_languageHelper->GetLanguage() : peru::CLanguageID();
+}
+
+vlmx::ISessionedDiscImageWriter* CVexCDAApp::GetImageWriter() const {
+    if (m_imageWriter) m_imageWriter->AddRef();
+    return m_imageWriter;
+}
+
+vlmx::IEnum* CVexCDAApp::EnumDiscImageFileFormats() const {
+    if (!m_engineManager) return nullptr;
+    auto* serializer = created<vlmx::IMultiURLSerializer>(
+        m_engine.Get<VLMX_CreateObjectFunction>("VLMX_Project_GetGlobalMultiURLSerializer"),
+        vlmx::IMultiURLSerializer::kId);
+    if (!serializer) return nullptr;
+    vlmx::IManager* manager = m_engineManager;
+    vlmx::IEnum* formats = ::EnumDiscImageFileFormats(
+        m_currentStartMode, *serializer, [manager](const char* key) { return manager->createName(key, -1); });
+    serializer->Release();
+    return formats;
+}
+
+vlmx::IInterface* CVexCDAApp::CreateEngineObjectByName(const char* name, int32_t id) const {
+    if (!m_engineManager || !m_multiFactory) return nullptr;
+    vlmx::IString* nameObject = m_engineManager->createName(name, -1);
+    if (!nameObject) return nullptr;
+    vlmx::IInterface* object = m_multiFactory->CreateObject(nameObject);
+    nameObject->Release();
+    if (!object) return nullptr;
+    void* answer = nullptr;
+    if (!object->QueryInterface(id, &answer)) answer = nullptr;
+    object->Release();
+    return static_cast<vlmx::IInterface*>(answer);
 }
 
 bool CVexCDAApp::SetUpEngine() {

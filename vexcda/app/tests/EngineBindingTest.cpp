@@ -12,7 +12,9 @@
 #include "appTestSupport.h"
 #include "peru/IDynamicLibraryLoader.h"
 #include "peru/stringConv.h"
+#include "vlmx/IEnum.h"
 #include "vlmx/IFileAccess.h"
+#include "vlmx/ISessionedDiscImageWriter.h"
 #include "vlmx/IManager.h"
 
 namespace {
@@ -175,7 +177,24 @@ TEST(EngineSetUp, RegistersWithTheEngineInOrder) {
     };
     EXPECT_EQ(g_calls, expected);
     EXPECT_NE(app.GetGlobalDiscImageCreatorFactory(), nullptr);
-    EXPECT_NE(app.GetImageWriter(), nullptr);
+    vlmx::ISessionedDiscImageWriter* writer = app.GetImageWriter();
+    EXPECT_NE(writer, nullptr);
+    if (writer) writer->Release();
+    // The image formats the engine knows, each once; unknown objects are none.
+    vlmx::IEnum* formats = app.EnumDiscImageFileFormats();
+    ASSERT_NE(formats, nullptr);
+    EXPECT_LE(formats->getCount(), 2);
+    int seen = 0;
+    while (formats->hasMore()) {
+        void* answer = nullptr;
+        formats->next(vlmx::IInterface::kId, &answer);
+        ASSERT_NE(answer, nullptr);
+        static_cast<vlmx::IInterface*>(answer)->Release();
+        ++seen;
+    }
+    EXPECT_EQ(seen, formats->getCount());
+    formats->Release();
+    EXPECT_EQ(app.CreateEngineObjectByName("no.such.object", vlmx::IInterface::kId), nullptr);
     vlmx::IFileAccess* fileAccess = app.GetEngineManagerInterface();
     EXPECT_NE(fileAccess, nullptr);
     if (fileAccess) fileAccess->Release();

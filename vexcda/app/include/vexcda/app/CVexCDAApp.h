@@ -26,6 +26,7 @@
 
 namespace vlmx {
 class IDiscImageCreatorFactory;
+class IEnum;
 class IFileAccess;
 class IInterface;
 class IManager;
@@ -107,7 +108,16 @@ public:
     bool IsDiscTypeRewriteable(int discType) const;
     vlmx::IFileAccess* GetEngineManagerInterface() const;
     vlmx::IDiscImageCreatorFactory* GetGlobalDiscImageCreatorFactory() const { return m_globalCreatorFactory; }
-    vlmx::ISessionedDiscImageWriter* GetImageWriter() const { return m_imageWriter; }
+    // The sessioned disc-image writer, one reference for the caller; null
+    // before the engine set-up.
+    vlmx::ISessionedDiscImageWriter* GetImageWriter() const;
+    // The image formats of the current project type as a new enumerator
+    // (one reference for the caller); null before the engine set-up.
+    vlmx::IEnum* EnumDiscImageFileFormats() const;
+    // A new engine object of that name seen as the interface id (one
+    // reference for the caller); null when the engine makes none or the
+    // object lacks the interface.
+    vlmx::IInterface* CreateEngineObjectByName(const char* name, int32_t id) const;
     const vexcda::CToolhelpFunctions& GetToolhelpFunctions() const { return m_toolhelp; }
     // Tahoma 8 at the screen's resolution, made by LoadEngine; null before.
     HFONT GetDefaultDialogFont() const { return m_dialogFont; }
