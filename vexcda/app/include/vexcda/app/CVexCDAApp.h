@@ -63,6 +63,10 @@ public:
     // exists; false when the manager or the engine refuses a step.
     bool SetUpEngine();
 
+    // Records the box in the report log ("messsagebox", the caption as
+    // given) and shows the plain box, owned by the main window and on top,
+    // with the application's name for an empty caption; answers the button
+    // id. The skinned dialog (skinnedMessageBoxStyle.h) comes with the skins.
     int ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style);
     int ShowMessage(const std::u16string& text, UINT style) { return ShowMessageBox(text, u"", style); }
     // No drive for the purpose (0, 5, 12: a reader; else a recorder). The
