@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <registry/registry.h>
 
 #include "appTestSupport.h"
@@ -96,6 +99,18 @@ TEST_F(AppObject, RegistryReadersFallBackToTheirDefaults) {
     std::u16string value;
     EXPECT_FALSE(app.ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Nothing", u"x", value));
     EXPECT_EQ(app.ReadRegistryDword(HKEY_CURRENT_USER, u"Software\\Nothing", u"x", 7), 7);
+}
+
+TEST_F(AppObject, TheMachineValueServesOnlyWhenTheUserHasNone) {
+    // The machine hive is read-only through the API: written as a file here.
+    const std::filesystem::path registry = fixture.folder().path() / "registry";
+    std::filesystem::create_directories(registry);
+    std::ofstream(registry / "HKEY_LOCAL_MACHINE.reg")
+        << "; peru registry hive 1\n[Software\\Corvane\\Corvane Olvera 23]\n\"Version\"=\"23.5\"\n";
+    CVexCDAApp app;
+    EXPECT_EQ(app.GetRegistryString(u"", u"Version", u"23.0.3"), u"23.5");
+    setText(u"Software\\Corvane\\Corvane Olvera 23", u"Version", u"23.1");
+    EXPECT_EQ(app.GetRegistryString(u"", u"Version", u"23.0.3"), u"23.1");
 }
 
 TEST_F(AppObject, ProfileFunctionsAreTheRegistrySettings) {
