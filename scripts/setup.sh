@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb adwaita-icon-theme
   libcairo2-dev libpango1.0-dev fonts-wine fonts-liberation2
   liblua5.3-dev portaudio19-dev libasound2-dev libpython3-dev nlohmann-json3-dev curl
-  libtag1-dev libfreeimage-dev
+  libtag1-dev libfreeimage-dev libglib2.0-dev dbus-daemon
   sg3-utils cdrskin libarchive-tools zip libxml2-utils python3 python3-numpy
   lame flac vorbis-tools opus-tools ffmpeg libimage-exiftool-perl
 )

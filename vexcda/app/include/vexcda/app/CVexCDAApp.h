@@ -1,0 +1,216 @@
+#pragma once
+// The one application object of the main program: it implements the
+// starter's stages (notification hand-over, engine binding, GUI run), holds
+// the bound engine and the objects the engine set-up registers, shows every
+// message box, and answers the accessors pages and managers use. Static
+// initialisation makes it; its constructor shows no window.
+
+#include <memory>
+#include <string>
+
+#include <win32/tlhelp32.h>
+
+#include "peru/IDynamicLibrary.h"
+#include "peru/P.h"
+#include "vexcda/app/CEngineEntryPoints.h"
+#include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/appcore/CAppSettings.h"
+#include "vexcda/appcore/CDiscTypes.h"
+#include "vexcda/appcore/CLanguageHelper.h"
+#include "vexcda/appcore/CProjectNames.h"
+#include "vexcda/appcore/CTextPlaceholders.h"
+#include "vexcda/appcore/IProjectNameContext.h"
+#include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/CPathManager.h"
+#include "vexcda/services/CProblemReportDocument.h"
+
+namespace vlmx {
+class IDiscImageCreatorFactory;
+class IEnum;
+class IFileAccess;
+class IInterface;
+class IManager;
+class IManagerServices;
+class IMultiFactory;
+class ISessionedDiscImageWriter;
+}  // namespace vlmx
+
+namespace vexcda {
+
+// The tool-help functions of "kernel32.dll", all null when one is missing.
+struct CToolhelpFunctions {
+    HANDLE (*createSnapshot)(DWORD flags, DWORD processId) = nullptr;
+    BOOL (*moduleFirst)(HANDLE snapshot, MODULEENTRY32W* entry) = nullptr;
+    BOOL (*moduleNext)(HANDLE snapshot, MODULEENTRY32W* entry) = nullptr;
+};
+
+} // namespace vexcda
+
+class CVexCDAApp : public CVexCDAStarter, public ISettingsState, public IProjectNameContext {
+public:
+    CVexCDAApp();
+    ~CVexCDAApp() override;
+    CVexCDAApp(const CVexCDAApp&) = delete;
+    CVexCDAApp& operator=(const CVexCDAApp&) = delete;
+
+    bool HandlePreGuiParams() override;
+    bool LoadEngine() override;
+    // Binds the loaded engine and fills the disc-type tables from it; false
+    // when a required entry point is missing.
+    bool BindEngine(peru::IDynamicLibrary* library);
+    void RunGui() override;
+    // Registers the program's objects with the engine once the manager
+    // exists; false when the manager or the engine refuses a step.
+    bool SetUpEngine();
+
+    // Records the box in the report log ("messsagebox", the caption as
+    // given) and shows the plain box, owned by the main window and on top,
+    // with the application's name for an empty caption; answers the button
+    // id. The skinned dialog (skinnedMessageBoxStyle.h) comes with the skins.
+    int ShowMessageBox(const std::u16string& text, const std::u16string& caption, UINT style);
+    int ShowMessage(const std::u16string& text, UINT style) { return ShowMessageBox(text, u"", style); }
+    // No drive for the purpose (0, 5, 12: a reader; else a recorder). The
+    // offer to contact support comes with the internet helper.
+    void ReportNoRecorderFound(int drivePurpose);
+
+    // The placeholders of a text expanded with "%", "$" and "%" again.
+    CString ExpandString(const CString& text, int discType = -1) const;
+    const CTextPlaceholders& GetTextPlaceholders() const { return m_placeholders; }
+
+    bool HasFeature(unsigned flag) const { return TestFeature(flag); }
+    bool HasAnyFeature(std::initializer_list<unsigned> flags) const;
+
+    std::u16string GetProductName() const { return m_productDisplayName; }
+    // The executable's folder with one trailing "/".
+    std::u16string GetProgramFolder() const;
+    std::u16string GetProgramFileNameOfModule() const { return m_programFileName; }
+    std::u16string GetDisplayVersion() const { return m_displayVersion; }
+    std::u16string GetFullVersion() const { return m_fullVersion; }
+    std::u16string GetProductCode() const { return m_productCode; }
+    std::u16string GetCompanyName() const { return u"Corvane"; }
+    const vexcda::CProductInfo& GetProductInfo() const { return m_productInfo; }
+    bool IsReleaseVersion() const;
+    std::u16string GetCommonRegistryKey() const;
+    bool IsTestServer() const { return m_testServer; }
+    void SetTestServer(bool on) override { m_testServer = on; }
+
+    const vexcda::CEngineEntryPoints& GetEngineEntryPoints() const { return m_engine; }
+    vexcda::CEngineEntryPoints& EngineEntryPoints() { return m_engine; }
+    // The engine manager, one reference for the caller; null before the GUI
+    // run made it.
+    vlmx::IManager* GetEngineManager() const;
+    // Hands the manager to the application (it keeps one reference).
+    void SetEngineManager(vlmx::IManager* manager);
+    // Null until the later parts of the GUI run create them.
+    vlmx::IInterface* GetFeedback() const { return nullptr; }
+    vlmx::IInterface* GetTargetDisc() const { return nullptr; }
+    vlmx::IInterface* GetSourceDisc() const { return nullptr; }
+    int GetSelectedDiscType() const { return -1; }
+    std::u16string GetTargetDriveName() const { return std::u16string(); }
+    std::u16string GetSourceDriveName() const { return std::u16string(); }
+    int GetEngineLastError() const;
+    bool IsDiscTypeRewriteable(int discType) const;
+    vlmx::IFileAccess* GetEngineManagerInterface() const;
+    vlmx::IDiscImageCreatorFactory* GetGlobalDiscImageCreatorFactory() const { return m_globalCreatorFactory; }
+    // The sessioned disc-image writer, one reference for the caller; null
+    // before the engine set-up.
+    vlmx::ISessionedDiscImageWriter* GetImageWriter() const;
+    // The image formats of the current project type as a new enumerator
+    // (one reference for the caller); null before the engine set-up.
+    vlmx::IEnum* EnumDiscImageFileFormats() const;
+    // A new engine object of that name seen as the interface id (one
+    // reference for the caller); null when the engine makes none or the
+    // object lacks the interface.
+    vlmx::IInterface* CreateEngineObjectByName(const char* name, int32_t id) const;
+    const vexcda::CToolhelpFunctions& GetToolhelpFunctions() const { return m_toolhelp; }
+    // Tahoma 8 at the screen's resolution, made by LoadEngine; null before.
+    HFONT GetDefaultDialogFont() const { return m_dialogFont; }
+    // A UTC time (nanoseconds since 1601-01-01, unsigned as the engine's
+    // node times) as local time by the time zone rules in force at that
+    // moment; the flag chose between two Windows conversions, which the zone
+    // database makes one.
+    uint64_t ToLocalTime(uint64_t utcNanoseconds, bool flag) const;
+
+    // Folders of the path manager the GUI run makes; empty without it.
+    std::u16string GetFolderPath(int locationKind, int folderId) const;
+    std::u16string GetLanguageFolder() const { return GetFolderPath(0, 3); }
+    bool IsInFolder40(const std::u16string& path) const;
+    // Settings of "General" the main window asks.
+    bool IsMainMenuDescriptionShown() const { return GetSettingsFlag(u"ShowMainMenuDescription", 1); }
+    bool IsMainMenuFavoritesShown() const { return GetSettingsFlag(u"ShowMainMenuFavorites", 1); }
+    bool IsTrayClosedOnVerify() const { return GetSettingsFlag(u"TrayCloseOnVerify", 1); }
+    bool IsCorvaneSkinEnabled() const { return GetSettingsFlag(u"CorvaneSkin", 0); }
+    // No job runs before the GUI run: none writes without a disc or spans
+    // several discs.
+    bool IsWritingToHardDisk() const { return false; }
+    bool IsWritingWithoutDisc() const { return IsWritingToImageFile() || IsWritingToHardDisk(); }
+    // The multi-disc counters come with the end-of-job messages.
+    bool IsMultiDiscJob() const {
+        return m_currentStartMode == 16 || m_currentStartMode == 32 || m_currentStartMode == 33 ||
+               (m_currentStartMode == 15 && !IsWritingToHardDisk());
+    }
+
+    // The report log every message box, process section and error goes to.
+    CProblemReportDocument& GetReportLog() { return m_reportLog; }
+
+    // The settings of 8.150 in place of MFC's profile functions.
+    const CAppSettings& GetSettings() const { return m_settings; }
+    UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) override;
+    LONGLONG GetProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG defaultValue) override;
+    CString GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr) override;
+    BOOL GetProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE* data, UINT* bytes) override;
+    BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) override;
+    BOOL WriteProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG value) override;
+    BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) override;
+    BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE data, UINT bytes) override;
+
+    // ISettingsState. Before the GUI run there is no project, no image-file
+    // job and no audio device.
+    CString GetCurrentProjectTypeKey() const override;
+    bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
+    bool IsWritingToImageFile() const override { return false; }
+    bool HasAudioDevice() const override { return false; }
+
+    // IProjectNameContext: the current start mode, -1 without a project.
+    int GetProjectType() const override { return m_currentStartMode; }
+    CString GetTargetMediumTypeName() const override;
+    CString GetSourceMediumTypeName(int sourceDiscType) const override;
+    int GetSelectedDiscTypeCategory() const override { return -1; }
+
+    // Disc types with the engine's answers; null before the engine is bound.
+    const CDiscTypes* GetDiscTypes() const { return m_discTypes.get(); }
+    const CProjectNames& GetProjectNames() const { return m_projectNames; }
+    // The language the GUI run chose; empty outside the run.
+    peru::CLanguageID GetLanguageCode() const;
+
+protected:
+    int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
+
+private:
+    void ResolveToolhelpFunctions();
+    void CreateDefaultDialogFont();
+    PlaceholderValues GetPlaceholderValues(int discType) const;
+    bool GetSettingsFlag(const char16_t* entry, int defaultValue) const;
+    void ReleaseEngineObjects();
+
+    bool m_testServer = false;
+    peru::P<peru::IDynamicLibrary> m_engineLibrary;
+    vexcda::CEngineEntryPoints m_engine;
+    vlmx::IManager* m_engineManager = nullptr;
+    vlmx::IFileAccess* m_fileAccess = nullptr;
+    vlmx::IManagerServices* m_managerServices = nullptr;
+    vlmx::IDiscImageCreatorFactory* m_globalCreatorFactory = nullptr;
+    vlmx::IMultiFactory* m_multiFactory = nullptr;
+    vlmx::ISessionedDiscImageWriter* m_imageWriter = nullptr;
+    vexcda::CToolhelpFunctions m_toolhelp;
+    CProblemReportDocument m_reportLog;
+    CAppSettings m_settings;
+    HFONT m_dialogFont = nullptr;
+    int m_currentStartMode = -1;
+    std::unique_ptr<CDiscTypes> m_discTypes;
+    CProjectNames m_projectNames;
+    std::unique_ptr<CLanguageHelper> m_languageHelper;
+    CPathManager* m_pathManager = nullptr;
+    CTextPlaceholders m_placeholders;
+    bool m_closing = false;
+};
