@@ -20,6 +20,7 @@
 #include "simTransports.h"
 #include "simdrive/Drive.h"
 #include "simdrive/Medium.h"
+#include "scratchFolder.h"
 
 namespace {
 
@@ -29,23 +30,9 @@ constexpr uint8_t kTestUnitReady[6] = {0x00, 0, 0, 0, 0, 0};
 constexpr uint8_t kRead32[10] = {0x28, 0, 0, 0, 0, 0, 0, 0, 32, 0};
 constexpr uint32_t kReadBytes = 32 * 2048;
 
-class Scratch {
+class Scratch : public benchScratch::ScratchFolder {
 public:
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench-drive-commands-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    Scratch() : ScratchFolder("bench-drive-commands") {}
 };
 
 // A pressed DVD in a simulated drive that is adapter 0 of crv_spti, and a

@@ -28,29 +28,16 @@
 #include "vlmx/IManager.h"
 #include "vlmx/IProperties.h"
 #include "vlmx/entryPoints.h"
+#include "scratchFolder.h"
 
 namespace {
 
 constexpr int64_t kBlocks = 4000;
 constexpr uint8_t kTestUnitReady[6] = {};
 
-class Scratch {
+class Scratch : public benchScratch::ScratchFolder {
 public:
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench-read-blocks-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    Scratch() : ScratchFolder("bench-read-blocks") {}
 };
 
 // A CD of kBlocks data blocks in a simulated drive, opened through the MMC

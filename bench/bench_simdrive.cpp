@@ -20,6 +20,7 @@
 #include "simdrive/Drive.h"
 #include "simdrive/Medium.h"
 #include "simdrive/RemoteDrive.h"
+#include "scratchFolder.h"
 
 extern char** environ;
 
@@ -31,22 +32,9 @@ constexpr int64_t kCapacity = 24438784;           // 50 GB, dual layer
 constexpr int64_t kMediumLimit = 256 * 1024 * 1024 / kCommandBytes;  // commands before a fresh medium
 constexpr int64_t kReadCommands = 1024;           // 64 MiB written once, then read round and round
 
-class Scratch {
+class Scratch : public benchScratch::ScratchFolder {
 public:
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench-simdrive-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string sub(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    Scratch() : ScratchFolder("bench-simdrive") {}
 };
 
 // dd's bytes per second writing 128 MiB in 64 KiB blocks, measured once per run.

@@ -9,6 +9,7 @@
 #include "drive_commands/recorder_library/byteOrder.h"
 #include "scriptedReplies.h"
 #include "simdrive/Medium.h"
+#include "simdriveTracks.h"
 
 namespace drive_commands::test {
 namespace {
@@ -19,14 +20,7 @@ using simdrive::Profile;
 constexpr int32_t kAllInfo = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400;
 
 simdrive::Track track(int number, int64_t start, int64_t size, bool audio = false) {
-    simdrive::Track t;
-    t.number = number;
-    t.start = start;
-    t.size = size;
-    t.recorded = size;
-    t.closed = true;
-    t.audio = audio;
-    return t;
+    return closedTrack(number, start, size, audio);
 }
 
 struct MediumRow {

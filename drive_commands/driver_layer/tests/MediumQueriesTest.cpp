@@ -7,23 +7,13 @@
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
 #include "simdrive/Medium.h"
+#include "simdriveTracks.h"
 #include "vlmx/ICDInfo.h"
 
 namespace drive_commands::test {
 namespace {
 
 using simdrive::Profile;
-
-simdrive::Track closedTrack(int number, int64_t start, int64_t size, bool audio = false) {
-    simdrive::Track t;
-    t.number = number;
-    t.start = start;
-    t.size = size;
-    t.recorded = size;
-    t.closed = true;
-    t.audio = audio;
-    return t;
-}
 
 class MediumQueriesTest : public testing::Test {
 protected:

@@ -13,6 +13,7 @@
 
 #include "drive_commands/recorder_library/cdSectorEncoder.h"
 #include "simdrive/Medium.h"
+#include "simdriveTracks.h"
 
 namespace drive_commands::test {
 
@@ -92,13 +93,7 @@ private:
         return bytes;
     }
     static simdrive::Track track(int number, int64_t start, int64_t size, bool audio, bool raw, int dataMode) {
-        simdrive::Track t;
-        t.number = number;
-        t.start = start;
-        t.size = size;
-        t.recorded = size;
-        t.closed = true;
-        t.audio = audio;
+        simdrive::Track t = closedTrack(number, start, size, audio);
         t.raw = raw;
         t.dataMode = dataMode;
         return t;
