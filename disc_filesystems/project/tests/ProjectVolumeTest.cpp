@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "vlmx/IDiscImageCreatorListener.h"
 #include "disc_filesystems/project/IP2VLayer.h"
 #include "disc_filesystems/project/IP2VNode.h"
 #include "disc_filesystems/project/projectVolumes.h"
@@ -13,6 +12,8 @@
 #include "vlmx/EngineTime.h"
 #include "vlmx/IDataComponent.h"
 #include "vlmx/IDataProject.h"
+#include "vlmx/IDiscImageCreatorFactory.h"
+#include "vlmx/IDiscImageCreatorListener.h"
 #include "vlmx/IFile.h"
 #include "vlmx/IFilesystem.h"
 #include "vlmx/IFilesystemObject.h"
@@ -391,6 +392,32 @@ TEST_F(ProjectVolumeTest, AListenerThatRefusesTheProjectKeepsTheVolumeAsItWas) {
     ASSERT_TRUE(layer->setListener(nullptr));
     other->Release();
     EXPECT_EQ(creator.count, 1);
+}
+
+TEST_F(ProjectVolumeTest, TheEnginesDataCreatorSizesTheImageThroughTheVolume) {
+    IDiscImageCreatorFactory* factory = VLMX_CreateMSISODiscImageCreatorFactory();
+    ASSERT_TRUE(factory);
+    IInterface* creator = factory->CreateCreator(project, 0);
+    factory->Release();
+    ASSERT_TRUE(creator);
+    IDiscImageCreatorListener* sizer = nullptr;
+    ASSERT_TRUE(creator->QueryInterface(IDiscImageCreatorListener::kId, reinterpret_cast<void**>(&sizer)));
+    creator->Release();
+    ASSERT_TRUE(layer->setListener(sizer));
+
+    const int64_t empty = volume->getCreatorValue(0, 0);
+    EXPECT_GT(empty, 0);
+    EXPECT_EQ(empty % 2048, 0);
+    EXPECT_EQ(empty, sizer->getCreatorValue(0, 0));
+    IReadStream* stream = sourceStream("file:///src/notes/ten.bin", 10 * 1024);
+    keep("ten", root->createFile(Text("ten.bin"), stream));
+    stream->Release();
+    const int64_t withFile = volume->getCreatorValue(0, 0);
+    EXPECT_GE(withFile - empty, 10 * 1024) << "the file's five blocks, read from no source";
+    EXPECT_EQ(withFile % 2048, 0);
+
+    ASSERT_TRUE(layer->setListener(nullptr));
+    sizer->Release();
 }
 
 TEST(ProjectFilesystemTest, AFileSystemWithoutTheEngineMakesNoVolume) {
