@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kBlockSize = 2048;
 constexpr double kWritingShare = 0.7;
 
-// A part of the caller's progress range.
+// A part of the caller's progress range, reported in percent.
 struct ProgressRange {
     ProgressFunction function = nullptr;
     void* argument = nullptr;
@@ -22,15 +22,16 @@ struct ProgressRange {
 
     void report(double fraction) const {
         if (function)
-            function(argument, from + (to - from) * fraction);
+            function(argument, 100.0 * (from + (to - from) * fraction));
     }
     ProgressRange part(double first, double last) const {
         return {function, argument, from + (to - from) * first, from + (to - from) * last};
     }
 };
 
-void reportRange(void* range, double fraction) {
-    static_cast<const ProgressRange*>(range)->report(fraction);
+// The percent of a step mapped onto its part of the range.
+void reportRange(void* range, double percent) {
+    static_cast<const ProgressRange*>(range)->report(percent / 100.0);
 }
 
 class DriveLock {

@@ -133,8 +133,8 @@ TEST_F(FilesystemOverwriteTest, TheEmptyImageGoesOverTheStartOfTheDisc) {
     EXPECT_EQ(writtenEnd(), 512);
     EXPECT_EQ(g_flushes, 1);
     ASSERT_FALSE(progress.empty());
-    EXPECT_GT(progress.front(), 0.9);
-    EXPECT_LE(progress.back(), 1.0);
+    EXPECT_GT(progress.front(), 90.0);
+    EXPECT_LE(progress.back(), 100.0);
     const std::vector<char> data = userData();
     ASSERT_EQ(data.size(), static_cast<size_t>(1000 * kBlock));
     // The volume descriptor of the empty file system, the zero padding up to

@@ -20,7 +20,8 @@ int32_t BlocksBeforeEnd(int64_t address, int32_t count, int64_t end);
 // Writes the empty file-system image (512 blocks) from LBA 0 through the
 // table's WriteBlocks, never past the end of track 1's extent, then ends
 // random writing and the format. An empty disc needs nothing. Progress runs
-// from `from` to `to`: the writes over its first 0.7, the rest for the end.
+// from `from` to `to` (fractions, reported in percent): the writes over its
+// first 0.7, the rest for the end.
 bool OverwriteFilesystem(MediumContext* medium, vlmx::IInterface* trackOne, ProgressFunction progress,
                          void* argument, double from, double to);
 
