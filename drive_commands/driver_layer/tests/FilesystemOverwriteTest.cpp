@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "driverTestSupport.h"
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/filesystemOverwrite.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
 #include "drive_commands/recorder_library/ScsiBaseDevice.h"
 #include "drive_commands/recorder_library/byteOrder.h"
 #include "mmcReplies.h"
-#include "simdrive/Medium.h"
+#include "writtenMediaSupport.h"
 
 namespace drive_commands::test {
 namespace {
@@ -57,17 +56,13 @@ class FilesystemOverwriteTest : public testing::Test {
 protected:
     MediumContext* insert(const std::string& image) {
         m_folder = m_drive.root("medium");
-        if (image.empty()) {
-            auto medium = simdrive::Medium::create(m_folder, simdrive::Profile::DvdRam);
-            simdrive::MediumState state = medium->state();
-            state.formatting.formatted = false;
-            state.formatting.blocks = 0;
-            medium->commit(state);
-            m_drive.drive().insert(std::move(medium));
-        } else
-            m_drive.drive().insert(simdrive::Medium::createFromImage(m_folder, simdrive::Profile::DvdRam, image));
-        m_drive.clearUnitAttention();
-        DriveContext* context = m_drive.open("MMC-DVD-+RW");
+        DriveContext* context = insertAndOpen(
+            m_drive, image.empty() ? editedMedium(m_folder, simdrive::Profile::DvdRam,
+                                                  [](simdrive::MediumState& state) {
+                                                      state.formatting.formatted = false;
+                                                      state.formatting.blocks = 0;
+                                                  })
+                                   : simdrive::Medium::createFromImage(m_folder, simdrive::Profile::DvdRam, image));
         EXPECT_NE(context, nullptr);
         if (!context)
             return nullptr;
@@ -80,7 +75,6 @@ protected:
         m_table.SetSpeeds = speedsSet;
         m_table.FinishRandomWrite = flushed;
         medium->table = &m_table;
-        m_drive.drive().clearTrace();
         g_flushes = 0;
         return medium;
     }

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "driverTestSupport.h"
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/layerBreak.h"
-#include "simdrive/Medium.h"
+#include "writtenMediaSupport.h"
 
 namespace drive_commands::test {
 namespace {
@@ -18,17 +17,15 @@ using simdrive::Profile;
 class LayerBreakTest : public testing::Test {
 protected:
     MediumContext* insert(Profile profile, bool fixed = false, int64_t middleAfterHalf = 0) {
-        auto medium = simdrive::Medium::create(m_drive.root("medium" + std::to_string(++m_media)), profile);
+        auto medium = editedMedium(m_drive.root("medium" + std::to_string(++m_media)), profile,
+                                   [&](simdrive::MediumState& state) {
+                                       state.layerBreakFixed = fixed;
+                                       if (middleAfterHalf)
+                                           state.layerBreak = state.capacity / 2 + middleAfterHalf;
+                                   });
         m_state = medium->state();
-        m_state.layerBreakFixed = fixed;
-        if (middleAfterHalf)
-            m_state.layerBreak = m_state.capacity / 2 + middleAfterHalf;
-        medium->commit(m_state);
-        m_drive.drive().insert(std::move(medium));
-        m_drive.clearUnitAttention();
-        DriveContext* context = m_drive.open("MMC-DVD-+RW");
+        DriveContext* context = insertAndOpen(m_drive, std::move(medium));
         EXPECT_NE(context, nullptr);
-        m_drive.drive().clearTrace();
         return context ? context->media[5] : nullptr;
     }
     int64_t layerZero() { return m_drive.drive().mediumState()->layerBreak; }

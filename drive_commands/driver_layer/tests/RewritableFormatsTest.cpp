@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driverTestSupport.h"
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/rewritableFormats.h"
 #include "drive_commands/recorder_library/byteOrder.h"
-#include "simdrive/Medium.h"
+#include "writtenMediaSupport.h"
 
 namespace drive_commands::test {
 namespace {
@@ -22,18 +21,14 @@ namespace sense = simdrive::sense;
 class RewritableFormatsTest : public testing::Test {
 protected:
     MediumContext* insert(Profile profile, bool formatted) {
-        auto medium = simdrive::Medium::create(m_drive.root("medium"), profile);
-        simdrive::MediumState state = medium->state();
-        if (!formatted) {
-            state.formatting.formatted = false;
-            state.formatting.blocks = 0;
-            medium->commit(state);
-        }
-        m_drive.drive().insert(std::move(medium));
-        m_drive.clearUnitAttention();
-        DriveContext* context = m_drive.open("MMC-DVD-+RW");
+        DriveContext* context =
+            insertAndOpen(m_drive, editedMedium(m_drive.root("medium"), profile, [&](simdrive::MediumState& state) {
+                              if (formatted)
+                                  return;
+                              state.formatting.formatted = false;
+                              state.formatting.blocks = 0;
+                          }));
         EXPECT_NE(context, nullptr);
-        m_drive.drive().clearTrace();
         return context ? context->media[0] : nullptr;
     }
     size_t sent(uint8_t opcode) {
