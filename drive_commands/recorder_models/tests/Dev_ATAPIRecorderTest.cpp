@@ -8,6 +8,7 @@
 
 #include "driveTestSupport.h"
 #include "drive_commands/recorder_library/ScsiManager.h"
+#include "drive_commands/recorder_library/driveClock.h"
 #include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
 
 namespace drive_commands::test {
@@ -88,6 +89,37 @@ TEST_F(FixationTest, ACancelStopsTheWaitBeforeAnyCommand) {
     m_device.RequestCancel();
     EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), kNotEnoughTime);
     EXPECT_TRUE(m_drive.opcodes().empty());
+}
+
+// The simulated drive's clock that asks the device to cancel at its nth
+// pause.
+class CancellingClock : public IDriveClock {
+public:
+    CancellingClock(simdrive::VirtualClock& clock, ScsiBaseDevice& device, int pause)
+        : m_clock(clock), m_device(device), m_pause(pause) {}
+    int64_t nowMs() override { return m_clock.nowMs(); }
+    void sleepMs(int64_t milliseconds) override {
+        m_clock.sleepMs(milliseconds);
+        if (++m_pauses == m_pause)
+            m_device.RequestCancel();
+    }
+
+private:
+    simdrive::VirtualClock& m_clock;
+    ScsiBaseDevice& m_device;
+    int m_pause;
+    int m_pauses = 0;
+};
+
+TEST_F(FixationTest, ACancelBetweenPollsAfterTheCloseStopsTheWait) {
+    m_drive.drive().addFault(Fault::senseOn(0x00, sense::kLongWriteInProgress, 2, 1000000));
+    // Pauses: 5 s before the close, the settling time, then three polls.
+    CancellingClock clock(m_drive.drive().clock(), m_device, 5);
+    SetDriveClock(&clock);
+    EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), kNotEnoughTime);
+    SetDriveClock(nullptr);
+    EXPECT_EQ(timesOf(0x5B).size(), 1u);
+    EXPECT_EQ(timesOf(0x00).size(), 4u);
 }
 
 }  // namespace
