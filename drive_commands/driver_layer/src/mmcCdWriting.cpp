@@ -68,12 +68,4 @@ bool MmcPauseAudio(MediumContext* medium, bool resume) {
     return sendReported(medium->drive, cdb, 10);
 }
 
-int32_t DvdBlockingFactor(MediumContext*) {
-    return 16;
-}
-
-int32_t BdBlockingFactor(MediumContext*) {
-    return 32;
-}
-
 }  // namespace drive_commands

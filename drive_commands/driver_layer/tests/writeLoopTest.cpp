@@ -69,9 +69,9 @@ protected:
         m_drive.close();
         SetDriveClock(nullptr);
     }
-    MediumContext* insert(Profile profile, int32_t discType) {
+    MediumContext* insert(Profile profile, int32_t discType, const char* driver = "MMC-DVD-+RW") {
         m_drive.insert(profile);
-        DriveContext* context = m_drive.open("MMC-DVD-+RW");
+        DriveContext* context = m_drive.open(driver);
         EXPECT_NE(context, nullptr);
         return context ? context->media[static_cast<size_t>(discType)] : nullptr;
     }
@@ -133,6 +133,23 @@ TEST_F(WriteLoopTest, ACdRWrittenTrackAtOnceReadsBackByteForByte) {
     EXPECT_EQ(context()->writeCount, 2);
     EXPECT_EQ(context()->tryCount, 2);
     EXPECT_FALSE(anyTextStartsWith(m_drive.sink.plainTexts(), "Write "));
+}
+
+TEST_F(WriteLoopTest, TheMmcWriterTableWritesACdRThroughItsSlots) {
+    MediumContext* medium = insert(Profile::CdR, kCdRType, "MMCWDEF-DRV");
+    ASSERT_NE(medium, nullptr);
+    const MediumOperationTable& table = *medium->table;
+    ASSERT_NE(table.WriteBlocks, nullptr);
+    prepare(medium);
+    const std::vector<uint8_t> data = patternBlocks(5, 16);
+    stage(data);
+    ASSERT_TRUE(table.WriteBlocks(medium, 0, 16, 2048, 0));
+    ASSERT_TRUE(MMCCloseTrackSession(context(), 1, 1, 0));
+    ASSERT_TRUE(table.CloseSession(medium, nullptr, nullptr, nullptr));
+    EXPECT_EQ(userData(0, 16), data);
+    const simdrive::TraceEntry* close = lastCommand(0x5B);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->cdb[2] & 0x07, 2);
 }
 
 // One command carries at most 64 kB here, so the pre-gap is shorter than the
@@ -288,11 +305,6 @@ TEST_F(WriteLoopTest, ClosingTheSessionFailsWhenTheDriveIsStillBusy) {
     ASSERT_TRUE(MMCCloseTrackSession(context(), 1, 1, 0));
     m_drive.drive().addFault(Fault::senseOn(0x00, simdrive::sense::kOperationInProgress, 1, 0));
     EXPECT_FALSE(CloseCdSession(medium, nullptr, nullptr, nullptr));
-}
-
-TEST(BlockingFactor, DvdSixteenBdThirtyTwo) {
-    EXPECT_EQ(DvdBlockingFactor(nullptr), 16);
-    EXPECT_EQ(BdBlockingFactor(nullptr), 32);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Medium operations of the MMC CD write tables that need no session or
 // track object, and the small operations the MMC tables share: track-at-once
 // preparation of mode page 05h, closing the session, erasing with BLANK,
-// audio play and pause, and the blocking factors.
+// audio play and pause.
 
 #include <cstdint>
 
@@ -23,7 +23,5 @@ bool CloseCdSession(MediumContext* medium, vlmx::IInterface* ignored, ProgressFu
 bool MmcEraseDisc(MediumContext* medium, bool quick, ProgressFunction progress, void* argument);
 bool MmcPlayAudio(MediumContext* medium, int32_t address, int32_t length);
 bool MmcPauseAudio(MediumContext* medium, bool resume);
-int32_t DvdBlockingFactor(MediumContext* medium);
-int32_t BdBlockingFactor(MediumContext* medium);
 
 }  // namespace drive_commands
