@@ -128,7 +128,11 @@ bool WriteBlocksLoop(MediumContext* medium, int32_t address, int32_t count, int3
     do {
         ++context->tryCount;
         context->recorder->SetAsyncNext();
-        sendWrite(context, command, address, count, blockSize);
+        // A write that never left counts as failed, not as done.
+        if (!sendWrite(context, command, address, count, blockSize)) {
+            status = 1;
+            break;
+        }
         status = WaitCommandDone(context, startMs / 1000, kWaitLimitSeconds, retries, retryCount);
     } while (status == 0 && DriveClock().nowMs() - startMs < kRetryLimitSeconds * 1000);
     char trace[64];

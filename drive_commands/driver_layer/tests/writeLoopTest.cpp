@@ -215,6 +215,29 @@ TEST_F(WriteLoopTest, AMediumErrorFailsAtOnceWithTheShortListAndIsRepeatedWithTh
     EXPECT_EQ(userData(0, 16), data);
 }
 
+TEST_F(WriteLoopTest, AWriteLostInTheTransportFails) {
+    MediumContext* medium = insert(Profile::CdR, kCdRType);
+    ASSERT_NE(medium, nullptr);
+    Fault lost;
+    lost.opcode = 0x2A;
+    lost.action = FaultAction::Transport;
+    lost.error = EIO;
+    m_drive.drive().addFault(lost);
+    EXPECT_FALSE(write(medium, 0, patternBlocks(0, 16)));
+    EXPECT_TRUE(anyTextStartsWith(m_drive.sink.plainTexts(), "Write 0-15"));
+}
+
+// More blocks than the recorder's buffer holds never leave: nothing is
+// pending, which must not read as a finished write.
+TEST_F(WriteLoopTest, AWriteThatCannotBeSentFails) {
+    MediumContext* medium = insert(Profile::CdR, kCdRType);
+    ASSERT_NE(medium, nullptr);
+    const int32_t blocks = static_cast<int32_t>(context()->GetTransferBufferSize() / 2048) + 1;
+    m_drive.drive().clearTrace();
+    EXPECT_FALSE(MmcWriteBlocks(medium, 0, blocks, 2048, 0));
+    EXPECT_EQ(lastCommand(0x2A), nullptr);
+}
+
 // Every try is answered "in progress" after a delay; a try still pending
 // when the 150-s wait of the loop runs out ends the write there, before the
 // 360-s limit of the tries.
