@@ -14,8 +14,10 @@
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
+#include "drive_commands/driver_layer/mmcCdWriting.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
+#include "drive_commands/driver_layer/writeLoop.h"
 #include "drive_commands/driver_layer/writeSpeeds.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 
@@ -177,10 +179,16 @@ const MediumOperationTable kMmcHdDvdReadTable = {
 const MediumOperationTable kMmcCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .PrepareMedium = PrepareCdMedium,
+    .CloseSession = CloseCdSession,
+    .WriteBlocks = MmcWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
+    .EraseDisc = BlankAndWait,
     .SetReadSpeed = SetCdReadSpeed,
     .ReadBlocks = MmcReadBlocks,
+    .PlayAudio = MmcPlayAudio,
     .StopAudio = StopAudio,
+    .PauseAudio = MmcPauseAudio,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
@@ -191,10 +199,15 @@ const MediumOperationTable kMmcCdWriteTable = {
 const MediumOperationTable kMmcCdWriteTable2 = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .PrepareMedium = PrepareCdMedium,
+    .CloseSession = CloseCdSession,
     .GetBlockingFactor = blockingFactor<1>,
+    .EraseDisc = MmcEraseDisc,
     .SetReadSpeed = SetCdReadSpeed,
     .ReadBlocks = MmcReadBlocks,
+    .PlayAudio = MmcPlayAudio,
     .StopAudio = StopAudio,
+    .PauseAudio = MmcPauseAudio,
     .GetRandomAccessCaps = GetDefaultRandomAccessCaps,
     .GetMediumInfo = noMediumInfo,
     .EnumWriteSpeeds = EnumWriteSpeedsFromCapabilitiesPage,
@@ -208,6 +221,7 @@ const MediumOperationTable kRecorderCdWriteTable = {
     .GetWriterCaps = GetCdWriterCaps,
     .PrepareMedium = prepareMediumDone,
     .GetBlockingFactor = blockingFactor<1>,
+    .EraseDisc = BlankAndWait,
     .SetReadSpeed = SetCdReadSpeed,
     .ReadBlocks = MmcReadBlocks,
     .StopAudio = StopAudio,
