@@ -272,6 +272,27 @@ TEST_F(PopulateDirectoryTest, NamesOfOddBytesReadBackExactly) {
     EXPECT_EQ(names, (std::vector<std::string>{"back\\slash.txt", "bad\xff\xfe.txt", "new\nline.txt"}));
 }
 
+TEST_F(PopulateDirectoryTest, AStartFolderOfAnyNameKeepsItAndItsSources) {
+    const std::string name = "we\\ird\n\xff folder";
+    fs::create_directory(*s_folder / name);
+    writeFile(*s_folder / name / "f.txt", 9);
+    EXPECT_EQ(walk(name + "/*.*", 4), 0);
+    EXPECT_EQ(treeOf(root), (std::vector<std::string>{"/" + name + "/", "/" + name + "/f.txt 9"}));
+    // The file's source, below the start folder's URL, opens again.
+    IEnum* folders = root->enumerate(1);
+    IDirectory* folder = nullptr;
+    folders->next(IDirectory::kId, reinterpret_cast<void**>(&folder));
+    IEnum* files = folder->enumerate(2);
+    IFile* file = nullptr;
+    files->next(IFile::kId, reinterpret_cast<void**>(&file));
+    IReadStream* stream = file->openReadStream();
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->GetLength(), 9);
+    for (IInterface* object : std::vector<IInterface*>{stream, file, files, folder, folders})
+        object->Release();
+    fs::remove_all(*s_folder / name);
+}
+
 TEST_F(PopulateDirectoryTest, CopiesAnotherDirectoryTree) {
     ASSERT_EQ(walk("sub/*.*", 0), 0);
     IDataProject* other = nullptr;
