@@ -138,9 +138,12 @@ TEST(GlobalObjectsTest, TheWriterHoldsOptionsCreatorAndMediumAndOffersOneProvide
     same->Release();
     provider->Release();
 
+    // Without a data creator there is no image to prepare.
     VLMX_SetLastError(0, nullptr);
+    EXPECT_TRUE(writer->SetCreator(&creator));
     EXPECT_FALSE(writer->PrepareImageStreams());
-    EXPECT_EQ(VLMX_GetLastError(), kResultNotSupported);
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    writer->Reset();
     bool ejected = true;
     EXPECT_FALSE(writer->EraseMedium(&ejected));
     EXPECT_FALSE(ejected);
