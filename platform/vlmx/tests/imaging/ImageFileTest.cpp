@@ -66,27 +66,48 @@ std::string output(const std::string& command) {
 
 std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-// The project's image written by the serializer to path; false when any
-// step refuses.
-bool writeIso(IDataProject* project, const std::filesystem::path& path) {
+IMultiURLSerializer* serializer() {
+    IMultiURLSerializer* answer = nullptr;
+    VLMX_Project_GetGlobalMultiURLSerializer(IMultiURLSerializer::kId, reinterpret_cast<void**>(&answer));
+    return answer;
+}
+
+bool writeSource(IInterface* source, const std::filesystem::path& path) {
+    THold<IMultiURLSerializer> held(serializer());
+    THold<IString> target(text(path.string()));
+    THold<IString> format(text("fileformat.discimage.iso"));
+    return held && held->WriteSource(source, target.get(), format.get(), 0);
+}
+
+// The prepared image of the project (one reference), through the data
+// factory's creator and the writer; null when a step refuses.
+ISessionedDiscImage* preparedImage(IDataProject* project) {
     THold<IDiscImageCreatorFactory> factory(VLMX_CreateMSISODiscImageCreatorFactory());
     THold<IInterface> creator(factory ? factory->CreateCreator(project, 0) : nullptr);
     ISessionedDiscImageWriter* writer = nullptr;
     if (!creator || !VLMX_Project_CreateSessionedDiscImageWriter(ISessionedDiscImageWriter::kId,
                                                                  reinterpret_cast<void**>(&writer)))
-        return false;
+        return nullptr;
     THold<ISessionedDiscImageWriter> heldWriter(writer);
     if (!writer->SetCreator(creator.get()) || !writer->PrepareImageStreams() || !writer->PrepareForWriting())
-        return false;
+        return nullptr;
     THold<IInterface> source(writer->GetSourceObject());
-    IMultiURLSerializer* serializer = nullptr;
-    if (!source || !VLMX_Project_GetGlobalMultiURLSerializer(IMultiURLSerializer::kId,
-                                                             reinterpret_cast<void**>(&serializer)))
-        return false;
-    THold<IMultiURLSerializer> heldSerializer(serializer);
-    THold<IString> target(text(path.string()));
-    THold<IString> format(text("fileformat.discimage.iso"));
-    return serializer->WriteSource(source.get(), target.get(), format.get(), 0);
+    ISessionedDiscImage* image = nullptr;
+    if (source)
+        source->QueryInterface(ISessionedDiscImage::kId, reinterpret_cast<void**>(&image));
+    return image;
+}
+
+// The project's image written by the serializer to path; false when any
+// step refuses.
+bool writeIso(IDataProject* project, const std::filesystem::path& path) {
+    THold<ISessionedDiscImage> image(preparedImage(project));
+    return image && writeSource(image.get(), path);
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ImageFileIso : public testing::TestWithParam<Row> {};
@@ -131,7 +152,73 @@ TEST_P(ImageFileIso, readersFromDebianAgreeWithTheSourceTree) {
 INSTANTIATE_TEST_SUITE_P(Names, ImageFileIso,
                          testing::Values(Row{{"ISO9660-Level 1"}, false}, Row{{"ISO9660-Level 1"}, true},
                                          Row{{"ISO9660-Level 2"}, true}, Row{{"Romeo"}, true},
-                                         Row{{"Romeo"}, false}));
+                                         Row{{"Romeo"}, false}, Row{{"ISO9660-Level 2", "UDF 2.01"}, true},
+                                         Row{{"Romeo", "UDF 2.60"}, true}));
+
+// The track carries the pregap a reader of the first track skips; the image
+// file is the image stream without it.
+TEST(ImageFile, theTrackStreamIsTheImageAfterAPregapOf150Sectors) {
+    CScratchFolder scratch("iso-track");
+    THold<IDataProject> project(
+        projectTree::makeProject(scratch.path() / "source", {{"f.bin", 10000}}, {"ISO9660-Level 2"}, "TRACK"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetSessionCount(), 1);
+    EXPECT_EQ(image->GetTrackCount(1), 1);
+    EXPECT_EQ(image->GetTrackMode(1, 1), ISessionedDiscImage::kModeData);
+    EXPECT_EQ(image->GetTrackPregap(1, 1), 150);
+    EXPECT_EQ(image->GetTrackPregap(1, 2), -1);
+    EXPECT_EQ(image->CreateTrackStream(2, 1), nullptr);
+    THold<IReadStream> whole(image->CreateImageStream());
+    THold<IReadStream> track(image->CreateTrackStream(1, 1));
+    ASSERT_TRUE(whole && track);
+    ASSERT_EQ(track->GetLength(), whole->GetLength() + 150 * 2048);
+    std::vector<uint8_t> fromTrack(static_cast<size_t>(track->GetLength()));
+    std::vector<uint8_t> fromImage(static_cast<size_t>(whole->GetLength()));
+    ASSERT_TRUE(track->ReadEx(fromTrack.data(), static_cast<uint32_t>(fromTrack.size())));
+    ASSERT_TRUE(whole->ReadEx(fromImage.data(), static_cast<uint32_t>(fromImage.size())));
+    EXPECT_TRUE(std::all_of(fromTrack.begin(), fromTrack.begin() + 150 * 2048, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(fromImage.begin(), fromImage.end(), fromTrack.begin() + 150 * 2048));
+}
+
+// A source file that vanishes after the image was composed fails the write:
+// false, the last error set, and the previous file under the target name
+// untouched with no temporary file left beside it.
+TEST(ImageFile, aVanishedSourceFailsTheWriteAndKeepsThePreviousFile) {
+    CScratchFolder scratch("iso-vanished");
+    const auto source = scratch.path() / "source";
+    THold<IDataProject> project(projectTree::makeProject(source, {{"keep.bin", 5000}, {"gone.bin", 300000}},
+                                                         {"ISO9660-Level 2", "Joliet"}, "GONE"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+    std::filesystem::remove(source / "gone.bin");
+    const auto target = scratch.path() / "out" / "image.iso";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "previous";
+
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(writeSource(image.get(), target));
+    EXPECT_EQ(VLMX_GetLastError(), kResultImageNotWritten);
+    EXPECT_EQ(contentOf(target), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
+}
+
+TEST(ImageFile, theSerializerRefusesWhatItCannotWrite) {
+    CScratchFolder scratch("iso-refused");
+    THold<IDataProject> project(
+        projectTree::makeProject(scratch.path() / "source", {{"f.bin", 100}}, {"ISO9660-Level 2"}, "R"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(writeSource(project.get(), scratch.path() / "project.iso"));
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    EXPECT_FALSE(writeSource(image.get(), "relative.iso"));
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    EXPECT_FALSE(writeSource(image.get(), scratch.path() / "no" / "such" / "image.iso"));
+    EXPECT_EQ(VLMX_GetLastError(), kResultImageNotWritten);
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "project.iso"));
+}
 
 }  // namespace
 }  // namespace vlmx::engine
