@@ -30,6 +30,8 @@ Refusal noSuchFormat(IString* formatName) {
 
 // The image stream as it is.
 constexpr const char* kIsoFormatName = "fileformat.discimage.iso";
+// Raw Mode 1 sectors in a ".bin" and the ".cue" that names it.
+constexpr const char* kCueBinFormatName = "fileformat.discimage.cuebin";
 
 bool isProjectFormat(IString* formatName) { return std::strcmp(formatName->getText(), kProjectFormatName) == 0; }
 
@@ -54,7 +56,8 @@ Refusal failed(int32_t code, const std::string& what, const std::string& path) {
 bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString* formatName, int32_t) {
     if (!source || !path || !formatName)
         return refuseArgument();
-    if (std::strcmp(formatName->getText(), kIsoFormatName) != 0)
+    const bool iso = std::strcmp(formatName->getText(), kIsoFormatName) == 0;
+    if (!iso && std::strcmp(formatName->getText(), kCueBinFormatName) != 0)
         return noSuchFormat(formatName);
     const auto local = localPathOf(path);
     ISessionedDiscImage* image = nullptr;
@@ -64,7 +67,7 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
     THold<IReadStream> stream(image->CreateImageStream());
     if (!stream)
         return failed(kResultImageNotWritten, "the image has no stream to write to", *local);
-    const int32_t code = writeImageFile(stream.get(), *local);
+    const int32_t code = iso ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local);
     if (code != 0)
         return failed(code, "the image could not be written to", *local);
     return true;

@@ -6,8 +6,9 @@ namespace vlmx::engine {
 
 // The global serializer of images and projects. It saves and loads the
 // project file "fileformat.project.vlmx" and writes a disc image (85) as
-// "fileformat.discimage.iso", each to a "file:" URL or an absolute path; the
-// other image formats answer "no such format" yet.
+// "fileformat.discimage.iso" or "fileformat.discimage.cuebin", each to a
+// "file:" URL or an absolute path; the CRVDISC format answers "no such
+// format" yet.
 class CMultiURLSerializer final : public TEngineObject<IMultiURLSerializer, IMultiURLSerializer::kId> {
 public:
     CMultiURLSerializer() = default;

@@ -8,10 +8,17 @@ class IReadStream;
 
 namespace vlmx::engine {
 
-// Writes the whole stream, which must know its length, to path through a
-// replacing file: 0, or the last-result code of the failure (a stream that
-// fails or ends early, a file that cannot be written), in which case nothing
-// is left under path and a previous file there is untouched.
+// Image files written from the whole of a stream that knows its length,
+// through replacing files. Each answers 0, or the last-result code of the
+// failure (a stream that fails or ends early, a file that cannot be
+// written), in which case nothing is left under the target names and
+// previous files there are untouched.
+
+// The stream's bytes as they are.
 int32_t writeImageFile(IReadStream* stream, const std::string& path);
+// A ".bin" of raw 2352-byte Mode 1 sectors (sync, header, user data, EDC and
+// parity; not scrambled) beside the ".cue" at cuePath that names it by its
+// file name. The stream's length must be a whole number of 2048-byte blocks.
+int32_t writeCueBinFiles(IReadStream* stream, const std::string& cuePath);
 
 }  // namespace vlmx::engine

@@ -1,18 +1,21 @@
-// Writing a data project to an ISO image through the entry points only
+// Writing a data project to image files through the entry points only
 // (project, creator, writer, serializer), checked by readers from Debian:
 // xorriso extracts the tree that diff compares with the source folder,
-// isoinfo lists the ISO 9660 and Joliet names, 7z extracts the tree again.
+// isoinfo lists the ISO 9660 and Joliet names, 7z extracts the tree again;
+// bchunk turns CUE/BIN back into the ISO and cd-info lists its tree.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/resultCodes.h"
+#include "ecmaReference.h"
 #include "creator/projectTreeSupport.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IMultiURLSerializer.h"
@@ -72,10 +75,11 @@ IMultiURLSerializer* serializer() {
     return answer;
 }
 
-bool writeSource(IInterface* source, const std::filesystem::path& path) {
+bool writeSource(IInterface* source, const std::filesystem::path& path,
+                 const std::string& formatName = "fileformat.discimage.iso") {
     THold<IMultiURLSerializer> held(serializer());
     THold<IString> target(text(path.string()));
-    THold<IString> format(text("fileformat.discimage.iso"));
+    THold<IString> format(text(formatName));
     return held && held->WriteSource(source, target.get(), format.get(), 0);
 }
 
@@ -218,6 +222,90 @@ TEST(ImageFile, theSerializerRefusesWhatItCannotWrite) {
     EXPECT_FALSE(writeSource(image.get(), scratch.path() / "no" / "such" / "image.iso"));
     EXPECT_EQ(VLMX_GetLastError(), kResultImageNotWritten);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "project.iso"));
+}
+
+// The symbol n (0-1169) of one byte plane of the ECC area (the sector from
+// byte 12), as ECMA-130 numbers the words of a sector.
+uint8_t symbolAt(const uint8_t* sector, int n, int plane) { return sector[12 + 2 * n + plane]; }
+
+// Every P and Q vector of both planes is a word of its Reed-Solomon code.
+bool parityHolds(const uint8_t* sector) {
+    for (int plane = 0; plane < 2; ++plane) {
+        for (int column = 0; column < 43; ++column) {
+            std::vector<uint8_t> p;
+            for (int row = 0; row < 26; ++row)
+                p.push_back(symbolAt(sector, 43 * row + column, plane));
+            if (!drive_commands::test::isCodeword(p))
+                return false;
+        }
+        for (int row = 0; row < 26; ++row) {
+            std::vector<uint8_t> q;
+            for (int k = 0; k < 43; ++k)
+                q.push_back(symbolAt(sector, (44 * k + 43 * row) % 1118, plane));
+            q.push_back(symbolAt(sector, 1118 + row, plane));
+            q.push_back(symbolAt(sector, 1144 + row, plane));
+            if (!drive_commands::test::isCodeword(q))
+                return false;
+        }
+    }
+    return true;
+}
+
+uint8_t bcd(int value) { return static_cast<uint8_t>((value / 10) << 4 | (value % 10)); }
+
+TEST(ImageFile, cueBinHoldsRawMode1SectorsThatBchunkAndCdInfoRead) {
+    CScratchFolder scratch("cuebin");
+    const auto source = scratch.path() / "source";
+    THold<IDataProject> project(projectTree::makeProject(
+        source, {{"a/"}, {"a/b/"}, {"a/b/deep.txt", 5000}, {"empty.bin", 0}, {"big.bin", 700000}},
+        {"ISO9660-Level 2", "Joliet"}, "CUEBIN"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+    const auto iso = scratch.path() / "image.iso";
+    const auto cue = scratch.path() / "out" / "disc.cue";
+    std::filesystem::create_directories(cue.parent_path());
+    ASSERT_TRUE(writeSource(image.get(), iso));
+    ASSERT_TRUE(writeSource(image.get(), cue, "fileformat.discimage.cuebin"));
+
+    EXPECT_EQ(contentOf(cue), "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    const std::string isoBytes = contentOf(iso);
+    const std::string raw = contentOf(scratch.path() / "out" / "disc.bin");
+    ASSERT_EQ(raw.size(), isoBytes.size() / 2048 * 2352);
+    static const uint8_t kSync[12] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+    for (size_t lba = 0; lba < raw.size() / 2352; ++lba) {
+        const auto* sector = reinterpret_cast<const uint8_t*>(raw.data()) + lba * 2352;
+        const int address = static_cast<int>(lba) + 150;
+        ASSERT_EQ(std::memcmp(sector, kSync, 12), 0) << lba;
+        ASSERT_EQ(sector[12], bcd(address / 4500)) << lba;
+        ASSERT_EQ(sector[13], bcd(address / 75 % 60)) << lba;
+        ASSERT_EQ(sector[14], bcd(address % 75)) << lba;
+        ASSERT_EQ(sector[15], 1) << lba;
+        ASSERT_EQ(std::memcmp(sector + 16, isoBytes.data() + lba * 2048, 2048), 0) << lba;
+        uint32_t edc = 0;
+        std::memcpy(&edc, sector + 2064, 4);
+        ASSERT_EQ(edc, drive_commands::test::edcBitByBit(sector, 2064)) << lba;
+        ASSERT_TRUE(std::all_of(sector + 2068, sector + 2076, [](uint8_t b) { return b == 0; })) << lba;
+        ASSERT_TRUE(parityHolds(sector)) << lba;
+    }
+
+    const auto track = scratch.path() / "bchunk";
+    ASSERT_EQ(run("bchunk " + quoted(cue.parent_path() / "disc.bin") + " " + quoted(cue) + " " + quoted(track)), 0);
+    EXPECT_TRUE(contentOf(scratch.path() / "bchunk01.iso") == isoBytes);
+    const std::string listing = output("cd-info --no-header --no-device-info --cue-file " + quoted(cue) + " --iso9660");
+    for (const char* name : {"deep.txt", "big.bin", "empty.bin"})
+        EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+}
+
+TEST(ImageFile, cueBinRefusesABinNameTheSheetCannotQuote) {
+    CScratchFolder scratch("cuebin-name");
+    THold<IDataProject> project(
+        projectTree::makeProject(scratch.path() / "source", {{"f.bin", 100}}, {"ISO9660-Level 2"}, "Q"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(writeSource(image.get(), scratch.path() / "a\"b.cue", "fileformat.discimage.cuebin"));
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 }
 
 }  // namespace
