@@ -11,16 +11,9 @@
 namespace vlmx::engine {
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The rename is durable once the folder is synced.
 void syncFolder(const std::string& path) {
-    const int descriptor = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open(CReplacingFile::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     ::fsync(descriptor);
@@ -28,6 +21,13 @@ void syncFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CReplacingFile::folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 CReplacingFile::CReplacingFile(std::string path) : m_path(std::move(path)) {
     std::vector<char> name(m_path.begin(), m_path.end());

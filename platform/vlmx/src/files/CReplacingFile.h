@@ -25,6 +25,9 @@ public:
     // Removes the temporary file; the target stays untouched.
     void discard();
 
+    // The folder a file of path goes to.
+    static std::string folderOf(const std::string& path);
+
 private:
     std::string m_path;
     std::string m_temporary;

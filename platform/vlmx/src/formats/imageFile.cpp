@@ -1,14 +1,20 @@
 #include "formats/imageFile.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "core/CEngineString.h"
+#include "core/THold.h"
 #include "core/resultCodes.h"
 #include "drive_commands/recorder_library/cdSectorEncoder.h"
 #include "files/CReplacingFile.h"
 #include "vlmx/IReadStream.h"
+#include "vlmx/IString.h"
+#include "vlmx/entryPoints.h"
 
 namespace vlmx::engine {
 namespace {
@@ -36,6 +42,20 @@ int32_t readPieces(IReadStream* stream, const PieceSink& sink) {
     return 0;
 }
 
+// 0 when the target's file system can take a file of that many bytes and
+// has room for it, else the catalogue's "not enough space".
+int32_t checkRoom(const std::string& path, int64_t bytes) {
+    THold<IString> name(CEngineString::fromText(path.data(), static_cast<int32_t>(path.size())));
+    const int64_t largest = name ? VLMX_GetMaximumFileSize(name.get()) : -1;
+    if (largest >= 0 && bytes > largest)
+        return kResultNotEnoughSpace;
+    struct statvfs room {};
+    if (::statvfs(CReplacingFile::folderOf(path).c_str(), &room) != 0)
+        return 0;
+    const auto available = static_cast<unsigned __int128>(room.f_bavail) * room.f_frsize;
+    return static_cast<unsigned __int128>(bytes) > available ? kResultNotEnoughSpace : 0;
+}
+
 // The file name of path, and path with its extension (if any) replaced.
 std::string fileNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -58,8 +78,10 @@ bool fitsACueSheet(const std::string& name) {
 }  // namespace
 
 int32_t writeImageFile(IReadStream* stream, const std::string& path) {
-    if (!stream || path.empty())
+    if (!stream || path.empty() || stream->GetLength() < 0)
         return kResultInvalidArgument;
+    if (const int32_t room = checkRoom(path, stream->GetLength()); room != 0)
+        return room;
     CReplacingFile file(path);
     if (!file.isOpen())
         return kResultImageNotWritten;
@@ -76,6 +98,8 @@ int32_t writeCueBinFiles(IReadStream* stream, const std::string& cuePath) {
     if (!stream || cuePath.empty() || binPath == cuePath || !fitsACueSheet(binName) ||
         stream->GetLength() % kBlockBytes != 0)
         return kResultInvalidArgument;
+    if (const int32_t room = checkRoom(binPath, stream->GetLength() / kBlockBytes * 2352); room != 0)
+        return room;
     CReplacingFile bin(binPath);
     CReplacingFile cue(cuePath);
     if (!bin.isOpen() || !cue.isOpen())

@@ -12,7 +12,9 @@ namespace vlmx::engine {
 // through replacing files. Each answers 0, or the last-result code of the
 // failure (a stream that fails or ends early, a file that cannot be
 // written), in which case nothing is left under the target names and
-// previous files there are untouched.
+// previous files there are untouched. A target whose file system cannot
+// take the files, or has no room for them, answers the catalogue's "not
+// enough space" before anything is written.
 
 // The stream's bytes as they are.
 int32_t writeImageFile(IReadStream* stream, const std::string& path);

@@ -207,6 +207,27 @@ TEST(ImageFile, aVanishedSourceFailsTheWriteAndKeepsThePreviousFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
 }
 
+// The image is larger than the target's free space (its only file a sparse
+// one, which the builder lays out without reading): "not enough space"
+// before anything is written.
+TEST(ImageFile, aTargetWithoutRoomAnswersNotEnoughSpaceBeforeWriting) {
+    CScratchFolder scratch("iso-room");
+    const auto out = scratch.path() / "out";
+    std::filesystem::create_directories(out);
+    const auto free = static_cast<int64_t>(std::filesystem::space(out).available);
+    THold<IDataProject> project(projectTree::makeProject(scratch.path() / "source",
+                                                         {{"huge.bin", free + (int64_t{64} << 20), {}, true}},
+                                                         {"ISO9660-Level 2", "UDF 2.01"}, "ROOM"));
+    THold<ISessionedDiscImage> image(preparedImage(project.get()));
+    ASSERT_TRUE(image);
+    for (const char* format : {"fileformat.discimage.iso", "fileformat.discimage.cuebin"}) {
+        VLMX_SetLastError(0, nullptr);
+        EXPECT_FALSE(writeSource(image.get(), out / "image.cue", format)) << format;
+        EXPECT_EQ(VLMX_GetLastError(), kResultNotEnoughSpace) << format;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << format;
+    }
+}
+
 TEST(ImageFile, theSerializerRefusesWhatItCannotWrite) {
     CScratchFolder scratch("iso-refused");
     THold<IDataProject> project(
