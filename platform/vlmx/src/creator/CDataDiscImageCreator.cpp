@@ -156,6 +156,8 @@ ISessionedDiscImage* CDataDiscImageCreator::composeImage(IMessageSink* context) 
     THold<IDataProject> data(project());
     if (!data)
         return refuseArgument();
+    // The builder's own code tells why it refused, when it gives one.
+    CLastError::set(0, nullptr);
     THold<CISOVolume> volume(buildProjectVolume(data.get(), volumeOptions(), context));
     if (!volume || !volume->prepare(0)) {
         if (CLastError::getCode() == 0)

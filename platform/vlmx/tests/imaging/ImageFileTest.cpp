@@ -17,6 +17,7 @@
 #include "core/resultCodes.h"
 #include "ecmaReference.h"
 #include "creator/projectTreeSupport.h"
+#include "vlmx/IDataDiscImageCreatorOptions.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IMultiURLSerializer.h"
 #include "vlmx/IReadStream.h"
@@ -226,6 +227,31 @@ TEST(ImageFile, aTargetWithoutRoomAnswersNotEnoughSpaceBeforeWriting) {
         EXPECT_EQ(VLMX_GetLastError(), kResultNotEnoughSpace) << format;
         EXPECT_TRUE(std::filesystem::is_empty(out)) << format;
     }
+}
+
+// A DVD-Video folder whose IFO file is garbage cannot be laid out: preparing
+// fails with a reason of its own, and the writer offers no source.
+TEST(ImageFile, aProjectTheBuilderRefusesPreparesNoImage) {
+    CScratchFolder scratch("iso-refused-tree");
+    THold<IDataProject> project(projectTree::makeProject(
+        scratch.path() / "source", {{"VIDEO_TS/"}, {"VIDEO_TS/VIDEO_TS.IFO", 4096}}, {"ISO9660-Level 1"}, "DVD"));
+    THold<IDiscImageCreatorFactory> factory(VLMX_CreateMSISODiscImageCreatorFactory());
+    THold<IInterface> creator(factory->CreateCreator(project.get(), 0));
+    IDataDiscImageCreatorOptions* options = nullptr;
+    ASSERT_TRUE(creator->QueryInterface(IDataDiscImageCreatorOptions::kId, reinterpret_cast<void**>(&options)));
+    THold<IDataDiscImageCreatorOptions> heldOptions(options);
+    options->setVideoFolder(true);
+    ISessionedDiscImageWriter* writer = nullptr;
+    ASSERT_TRUE(VLMX_Project_CreateSessionedDiscImageWriter(ISessionedDiscImageWriter::kId,
+                                                            reinterpret_cast<void**>(&writer)));
+    THold<ISessionedDiscImageWriter> held(writer);
+    ASSERT_TRUE(writer->SetCreator(creator.get()));
+    VLMX_SetLastError(kResultUnknownName, nullptr);
+    EXPECT_FALSE(writer->PrepareImageStreams());
+    EXPECT_NE(VLMX_GetLastError(), 0);
+    EXPECT_NE(VLMX_GetLastError(), kResultUnknownName);
+    EXPECT_EQ(writer->GetSourceObject(), nullptr);
+    EXPECT_FALSE(writer->PrepareForWriting());
 }
 
 TEST(ImageFile, theSerializerRefusesWhatItCannotWrite) {
