@@ -11,6 +11,8 @@ namespace {
 // buffer internals 33 to 35 and the two end markers are in no class; the
 // other progress and bookkeeping messages are trace messages.
 constexpr CatalogueEntry kEntries[] = {
+    {-221, 0, MessageClass::error, "The image file could not be written."},
+    {-220, 0, MessageClass::error, "The disc image could not be composed from the project."},
     {-211, 0, MessageClass::error, "The project file could not be written."},
     {-210, 0, MessageClass::error, "The project file is damaged or is no project file of this program."},
     {-202, 0, MessageClass::error, "There is no file format or object of this name."},

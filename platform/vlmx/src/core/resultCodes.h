@@ -17,6 +17,13 @@ inline constexpr int32_t kResultUnknownName = -202;
 inline constexpr int32_t kResultProjectFileDamaged = -210;
 // A project file that could not be written.
 inline constexpr int32_t kResultProjectFileNotWritten = -211;
+// The builder could not lay the project out as an image.
+inline constexpr int32_t kResultImageNotComposed = -220;
+// An image file could not be written (or its target not prepared).
+inline constexpr int32_t kResultImageNotWritten = -221;
+// The catalogue's "not enough space available": the target of an image file
+// cannot hold it (free space, or the largest file its file system takes).
+inline constexpr int32_t kResultNotEnoughSpace = -107;
 // The catalogue's "Memory allocation failed".
 inline constexpr int32_t kResultOutOfMemory = -120;
 

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/CLastError.h"
 #include "core/THold.h"
+#include "core/engineLog.h"
+#include "core/resultCodes.h"
 #include "core/references.h"
 #include "creator/CSilentContext.h"
 #include "creator/projectVolume.h"
 #include "creator/volumeOptions.h"
 #include "disc_filesystems/iso/CISOVolume.h"
+#include "imaging/CSessionedDiscImage.h"
 #include "manager/CEngine.h"
 #include "manager/CManager.h"
 #include "vlmx/IDataProject.h"
@@ -59,7 +63,8 @@ CDataDiscImageCreator* CDataDiscImageCreator::create(IInterface* project) {
 CDataDiscImageCreator::CDataDiscImageCreator(IDataProject* project) : m_project(withReference(project)) {}
 
 CDataDiscImageCreator::~CDataDiscImageCreator() {
-    for (IInterface* held : {static_cast<IInterface*>(m_project), m_sourceMedium, m_targetMedium})
+    for (IInterface* held :
+         {static_cast<IInterface*>(m_project), m_sourceMedium, m_targetMedium, static_cast<IInterface*>(m_image)})
         if (held)
             held->Release();
 }
@@ -133,7 +138,48 @@ void CDataDiscImageCreator::setProject(IInterface* project) {
         data->Release();
 }
 
-IInterface* CDataDiscImageCreator::getCurrentObject() { return nullptr; }
+IInterface* CDataDiscImageCreator::getCurrentObject() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return withReference(static_cast<IInterface*>(m_image));
+}
+
+CDataDiscImageCreator* CDataDiscImageCreator::fromInterface(IInterface* object) {
+    IDiscImageCreator* creator = nullptr;
+    if (!object || !object->QueryInterface(IDiscImageCreator::kId, reinterpret_cast<void**>(&creator)))
+        return nullptr;
+    auto* own = dynamic_cast<CDataDiscImageCreator*>(creator);
+    creator->Release();
+    return own;
+}
+
+ISessionedDiscImage* CDataDiscImageCreator::composeImage(IMessageSink* context) {
+    THold<IDataProject> data(project());
+    if (!data)
+        return refuseArgument();
+    // The builder's own code tells why it refused, when it gives one.
+    CLastError::set(0, nullptr);
+    THold<CISOVolume> volume(buildProjectVolume(data.get(), volumeOptions(), context));
+    if (!volume || !volume->prepare(0)) {
+        if (CLastError::getCode() == 0)
+            CLastError::set(kResultImageNotComposed, nullptr);
+        return nullptr;
+    }
+    std::unique_ptr<CISOVolume::DetachedImage> detached;
+    if (!volume->detachImage(detached) || !detached || !detached->image) {
+        CLastError::set(kResultImageNotComposed, nullptr);
+        return nullptr;
+    }
+    ISessionedDiscImage* image = new (std::nothrow) CSessionedDiscImage(volume.get(), std::move(detached));
+    if (!image) {
+        CLastError::set(kResultOutOfMemory, nullptr);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::swap(m_image, image);
+    if (image)
+        image->Release();
+    return withReference(m_image);
+}
 
 int32_t CDataDiscImageCreator::volumeOptions() {
     THold<IDataProject> data(project());

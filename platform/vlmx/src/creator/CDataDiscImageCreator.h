@@ -12,6 +12,8 @@ class CISOVolume;
 
 namespace vlmx {
 class IDataProject;
+class IMessageSink;
+class ISessionedDiscImage;
 }
 
 namespace vlmx::engine {
@@ -19,9 +21,9 @@ namespace vlmx::engine {
 // The creator of data discs (77), made by the data factory for a data
 // project. Its listener side (78) sizes the image by laying the builder's
 // volume out for the project as it stands, without reading file data, so the
-// size is the image's length to the block. Media are kept as given; the
-// engine has no medium objects to match them against yet. The image itself
-// is made in a later version: getCurrentObject answers null.
+// size is the image's length to the block. composeImage makes the image
+// itself, which getCurrentObject then answers. Media are kept as given; the
+// engine has no medium objects to match them against yet.
 class CDataDiscImageCreator final : public IDiscImageCreator,
                                     public IDiscImageCreatorListener,
                                     public IDataDiscImageCreatorOptions,
@@ -86,6 +88,13 @@ public:
 
     // The builder's volume options for the project's file-system names.
     int32_t volumeOptions();
+    // Lays the project out as the builder's volume and keeps its image as the
+    // current object (85, one reference for the caller). Null when the
+    // builder refuses the tree or prepare fails; the last error is then set.
+    // context (may be null: the builder's job context) hears the builder.
+    ISessionedDiscImage* composeImage(IMessageSink* context);
+    // The creator behind an interface it answers (no reference), or null.
+    static CDataDiscImageCreator* fromInterface(IInterface* object);
 
 private:
     explicit CDataDiscImageCreator(IDataProject* project);
@@ -101,6 +110,7 @@ private:
     IDataProject* m_project = nullptr;
     IInterface* m_sourceMedium = nullptr;
     IInterface* m_targetMedium = nullptr;
+    ISessionedDiscImage* m_image = nullptr;
     bool m_videoFolder = false;
 };
 

@@ -8,11 +8,14 @@
 #include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
+#include "formats/imageFile.h"
 #include "peru/ILog.h"
 #include "projectfile/CProjectFileFormat.h"
 #include "projectfile/projectFile.h"
 #include "streams/fileUrl.h"
 #include "vlmx/IDataProject.h"
+#include "vlmx/IReadStream.h"
+#include "vlmx/ISessionedDiscImage.h"
 #include "vlmx/IString.h"
 
 namespace vlmx::engine {
@@ -24,6 +27,11 @@ Refusal noSuchFormat(IString* formatName) {
     writeEngineLog(peru::LOG_LEVEL_WARNING, std::string("no file format named \"") + formatName->getText() + "\"");
     return {};
 }
+
+// The image stream as it is.
+constexpr const char* kIsoFormatName = "fileformat.discimage.iso";
+// Raw Mode 1 sectors in a ".bin" and the ".cue" that names it.
+constexpr const char* kCueBinFormatName = "fileformat.discimage.cuebin";
 
 bool isProjectFormat(IString* formatName) { return std::strcmp(formatName->getText(), kProjectFormatName) == 0; }
 
@@ -48,7 +56,21 @@ Refusal failed(int32_t code, const std::string& what, const std::string& path) {
 bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString* formatName, int32_t) {
     if (!source || !path || !formatName)
         return refuseArgument();
-    return noSuchFormat(formatName);
+    const bool iso = std::strcmp(formatName->getText(), kIsoFormatName) == 0;
+    if (!iso && std::strcmp(formatName->getText(), kCueBinFormatName) != 0)
+        return noSuchFormat(formatName);
+    const auto local = localPathOf(path);
+    ISessionedDiscImage* image = nullptr;
+    if (!local || !source->QueryInterface(ISessionedDiscImage::kId, reinterpret_cast<void**>(&image)))
+        return refuseArgument();
+    THold<ISessionedDiscImage> heldImage(image);
+    THold<IReadStream> stream(image->CreateImageStream());
+    if (!stream)
+        return failed(kResultImageNotWritten, "the image has no stream to write to", *local);
+    const int32_t code = iso ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local);
+    if (code != 0)
+        return failed(code, "the image could not be written to", *local);
+    return true;
 }
 
 bool CMultiURLSerializer::SaveProject(IInterface* project, IString* path, IString* formatName) {

@@ -4,9 +4,11 @@
 
 namespace vlmx::engine {
 
-// The global serializer of images and projects. The format it knows is the
-// project file "fileformat.project.vlmx", saved to and loaded from a "file:"
-// URL or an absolute path; image formats answer "no such format" yet.
+// The global serializer of images and projects. It saves and loads the
+// project file "fileformat.project.vlmx" and writes a disc image (85) as
+// "fileformat.discimage.iso" or "fileformat.discimage.cuebin", each to a
+// "file:" URL or an absolute path; the CRVDISC format answers "no such
+// format" yet.
 class CMultiURLSerializer final : public TEngineObject<IMultiURLSerializer, IMultiURLSerializer::kId> {
 public:
     CMultiURLSerializer() = default;

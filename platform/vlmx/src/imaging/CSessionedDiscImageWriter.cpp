@@ -1,9 +1,12 @@
 #include "imaging/CSessionedDiscImageWriter.h"
 
 #include "core/engineLog.h"
+#include "core/THold.h"
 #include "core/references.h"
+#include "creator/CDataDiscImageCreator.h"
 #include "options/CFilterProviderAndListener.h"
 #include "vlmx/IOptions.h"
+#include "vlmx/ISessionedDiscImage.h"
 #include "vlmx/IString.h"
 
 namespace vlmx::engine {
@@ -26,6 +29,7 @@ CSessionedDiscImageWriter::~CSessionedDiscImageWriter() {
     replaceHeld(m_lock, m_medium, static_cast<IInterface*>(nullptr));
     replaceHeld(m_lock, m_options, static_cast<IOptions*>(nullptr));
     replaceHeld(m_lock, m_temporaryLocation, static_cast<IString*>(nullptr));
+    replaceHeld(m_lock, m_image, static_cast<ISessionedDiscImage*>(nullptr));
 }
 
 bool CSessionedDiscImageWriter::SetCreator(IInterface* creator) {
@@ -90,6 +94,7 @@ bool CSessionedDiscImageWriter::SimulateWrite() {
 }
 
 void CSessionedDiscImageWriter::Reset() {
+    replaceHeld(m_lock, m_image, static_cast<ISessionedDiscImage*>(nullptr));
     replaceHeld(m_lock, m_creator, static_cast<IInterface*>(nullptr));
     replaceHeld(m_lock, m_medium, static_cast<IInterface*>(nullptr));
 }
@@ -103,17 +108,25 @@ bool CSessionedDiscImageWriter::AcceptMediumForVerify(IInterface*) {
 }
 
 bool CSessionedDiscImageWriter::PrepareImageStreams() {
-    return notAvailable("ISessionedDiscImageWriter::PrepareImageStreams");
+    THold<IInterface> held(GetCreator());
+    CDataDiscImageCreator* creator = CDataDiscImageCreator::fromInterface(held.get());
+    if (!creator)
+        return refuseArgument();
+    ISessionedDiscImage* image = creator->composeImage(nullptr);
+    if (!image)
+        return false;
+    replaceHeld(m_lock, m_image, image);
+    image->Release();
+    return true;
 }
 
-IInterface* CSessionedDiscImageWriter::GetSourceObject() {
-    reportNotAvailable("ISessionedDiscImageWriter::GetSourceObject");
-    return nullptr;
-}
+IInterface* CSessionedDiscImageWriter::GetSourceObject() { return GetDiscImage(); }
 
 IInterface* CSessionedDiscImageWriter::GetDiscImage() {
-    reportNotAvailable("ISessionedDiscImageWriter::GetDiscImage");
-    return nullptr;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_image)
+        return refuseArgument();
+    return withReference(static_cast<IInterface*>(m_image));
 }
 
 bool CSessionedDiscImageWriter::SetTemporaryLocation(IString* folder) {
@@ -124,8 +137,13 @@ bool CSessionedDiscImageWriter::SetTemporaryLocation(IString* folder) {
 int32_t CSessionedDiscImageWriter::reserved21() { return 0; }
 int32_t CSessionedDiscImageWriter::reserved22() { return 0; }
 
+// Writing an image file (no medium) needs only the prepared image; writing
+// to a medium is not available yet.
 bool CSessionedDiscImageWriter::PrepareForWriting() {
-    return notAvailable("ISessionedDiscImageWriter::PrepareForWriting");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_medium)
+        return notAvailable("ISessionedDiscImageWriter::PrepareForWriting");
+    return m_image ? true : static_cast<bool>(refuseArgument());
 }
 
 int32_t CSessionedDiscImageWriter::reserved24() { return 0; }

@@ -4,15 +4,20 @@
 #include "core/TEngineObject.h"
 #include "vlmx/ISessionedDiscImageWriter.h"
 
+namespace vlmx {
+class ISessionedDiscImage;
+}
+
 namespace vlmx::engine {
 
 class CFilterProviderAndListener;
 
-// The sessioned disc-image writer. This version holds the creator, the
-// destination medium and the options, and offers the options-filter
-// provider of the destination medium, which has no filter while no medium
-// kind is known; preparing, caching, writing and verifying are not
-// available yet.
+// The sessioned disc-image writer. It holds the creator, the destination
+// medium and the options, and offers the options-filter provider of the
+// destination medium, which has no filter while no medium kind is known.
+// Preparing composes the data creator's image, which is the source object
+// that the serializer writes to an image file; caching, writing to a medium
+// and verifying are not available yet.
 class CSessionedDiscImageWriter final
     : public TEngineObject<ISessionedDiscImageWriter, ISessionedDiscImageWriter::kId> {
 public:
@@ -61,6 +66,7 @@ private:
     IInterface* m_medium = nullptr;
     IOptions* m_options = nullptr;
     IString* m_temporaryLocation = nullptr;
+    ISessionedDiscImage* m_image = nullptr;
     CFilterProviderAndListener* const m_filterProvider;
 };
 

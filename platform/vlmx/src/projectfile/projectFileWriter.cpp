@@ -1,9 +1,6 @@
 // Writing project files: the project as XML text, then a temporary file in
 // the target's folder that is synced and renamed over the target.
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +10,7 @@
 
 #include "core/THold.h"
 #include "core/resultCodes.h"
+#include "files/CReplacingFile.h"
 #include "projectfile/percentText.h"
 #include "projectfile/projectFile.h"
 #include "projectfile/projectFileText.h"
@@ -172,42 +170,6 @@ std::string projectText(IDataProject* project) {
     return printer.Str();
 }
 
-bool writeAll(int descriptor, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-// The text under a temporary name beside path, synced, then renamed over it.
-bool replaceFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return false;
-    bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
-    return true;
-}
-
 }  // namespace
 
 int32_t saveProjectFile(IInterface* project, const std::string& path) {
@@ -218,7 +180,8 @@ int32_t saveProjectFile(IInterface* project, const std::string& path) {
     const std::string text = projectText(data);
     if (text.empty() || static_cast<int64_t>(text.size()) > kMaxProjectFileBytes)
         return kResultInvalidArgument;
-    return replaceFile(path, text) ? 0 : kResultProjectFileNotWritten;
+    CReplacingFile file(path);
+    return file.write(text.data(), text.size()) && file.commit() ? 0 : kResultProjectFileNotWritten;
 }
 
 }  // namespace vlmx::engine

@@ -139,8 +139,8 @@ TEST_F(StartUpTest, EngineStepsOfTheGuiRunAnswerAsTheProgramExpects) {
         writer, entry<VLMX_CreateObjectFunction>("VLMX_Project_CreateOptionsFilterProviderAndListener"));
     EXPECT_EQ(provider->attached, 1);
     EXPECT_TRUE(provider->hasInnerProvider());
-    // 9: the CUE/BIN format registered with the serializer; no format is
-    // known yet, and the program goes on.
+    // 9: the CUE/BIN format registered with the serializer; it offers no
+    // file-format object for images yet, and the program goes on.
     auto* serializer =
         created<IMultiURLSerializer>(entry<VLMX_CreateObjectFunction>("VLMX_Project_GetGlobalMultiURLSerializer"));
     ASSERT_NE(serializer, nullptr);

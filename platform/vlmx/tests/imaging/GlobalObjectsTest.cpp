@@ -63,30 +63,30 @@ TEST(GlobalObjectsTest, TheGlobalFactoryIsOneObjectThatTakesTheFactoriesOfEachKi
     static_cast<CManager*>(VLMX_GetMan())->engineObjects().releaseAll();
 }
 
-TEST(GlobalObjectsTest, TheSerializerKnowsNoImageFormatYet) {
+TEST(GlobalObjectsTest, TheSerializerRefusesTheFormatsItDoesNotWriteYet) {
     auto* serializer = answered<IMultiURLSerializer>(VLMX_Project_GetGlobalMultiURLSerializer);
     ASSERT_NE(serializer, nullptr);
     IManager* manager = VLMX_GetMan();
-    IString* cueBin = manager->createName("fileformat.discimage.cuebin", -1);
-    IString* path = manager->createString("/tmp/image.cue", -1);
+    IString* crvDisc = manager->createName("fileformat.discimage.vlmx", -1);
+    IString* path = manager->createString("/tmp/image.crvdisc", -1);
     CCountedObject source;
 
     VLMX_SetLastError(0, nullptr);
-    EXPECT_EQ(serializer->RegisterFormat(cueBin), nullptr);
+    EXPECT_EQ(serializer->RegisterFormat(crvDisc), nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
     VLMX_SetLastError(0, nullptr);
-    EXPECT_FALSE(serializer->WriteSource(&source, path, cueBin, 0));
+    EXPECT_FALSE(serializer->WriteSource(&source, path, crvDisc, 0));
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
-    EXPECT_FALSE(serializer->SaveProject(&source, path, cueBin));
+    EXPECT_FALSE(serializer->SaveProject(&source, path, crvDisc));
     void* project = reinterpret_cast<void*>(1);
-    EXPECT_FALSE(serializer->LoadProject(path, cueBin, 53, &project));
+    EXPECT_FALSE(serializer->LoadProject(path, crvDisc, 53, &project));
     EXPECT_EQ(project, nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
-    EXPECT_FALSE(serializer->WriteSource(nullptr, path, cueBin, 0));
+    EXPECT_FALSE(serializer->WriteSource(nullptr, path, crvDisc, 0));
     EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
     EXPECT_EQ(source.count(), 1);
 
-    cueBin->Release();
+    crvDisc->Release();
     path->Release();
     serializer->Release();
 }
@@ -138,9 +138,12 @@ TEST(GlobalObjectsTest, TheWriterHoldsOptionsCreatorAndMediumAndOffersOneProvide
     same->Release();
     provider->Release();
 
+    // Without a data creator there is no image to prepare.
     VLMX_SetLastError(0, nullptr);
+    EXPECT_TRUE(writer->SetCreator(&creator));
     EXPECT_FALSE(writer->PrepareImageStreams());
-    EXPECT_EQ(VLMX_GetLastError(), kResultNotSupported);
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    writer->Reset();
     bool ejected = true;
     EXPECT_FALSE(writer->EraseMedium(&ejected));
     EXPECT_FALSE(ejected);
