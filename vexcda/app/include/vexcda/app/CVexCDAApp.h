@@ -153,7 +153,7 @@ public:
     // The report log every message box, process section and error goes to.
     CProblemReportDocument& GetReportLog() { return m_reportLog; }
 
-    // The settings of 8.150 in place of MFC's profile functions.
+    // The settings in the registry in place of MFC's profile functions.
     const CAppSettings& GetSettings() const { return m_settings; }
     UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) override;
     LONGLONG GetProfileInt64(LPCWSTR section, LPCWSTR entry, LONGLONG defaultValue) override;
