@@ -19,10 +19,6 @@ using simdrive::Profile;
 
 constexpr int32_t kAllInfo = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400;
 
-simdrive::Track track(int number, int64_t start, int64_t size, bool audio = false) {
-    return closedTrack(number, start, size, audio);
-}
-
 struct MediumRow {
     const char* name;
     Profile profile;
@@ -134,24 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
         MediumRow{"BlankCdR", Profile::CdR, nullptr, 0x10, 1, 1, 0, 0, 0, 0, 0},
         MediumRow{"ClosedTwoSessionCdWithCdText", Profile::CdR,
                   [](simdrive::MediumState& s) {
-                      s.sessions = {{1, true, {track(1, 0, 20000, true)}}, {2, true, {track(2, 31400, 5000)}}};
+                      s.sessions = {{1, true, {closedTrack(1, 0, 20000, true)}}, {2, true, {closedTrack(2, 31400, 5000)}}};
                       s.finalized = true;
                       s.cdText.assign(36, 0x80);
                   },
                   kAllInfo, 1, 3, 3, 2, 0, 1},
         MediumRow{"AppendableCdRw", Profile::CdRw,
-                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 1000)}}}; }, 0x1C, 2, 2,
+                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {closedTrack(1, 0, 1000)}}}; }, 0x1C, 2, 2,
                   2, 0, 0, 0, 1000 + 6750 + 4500 + 150},
         MediumRow{"BlankDvdPlusR", Profile::DvdPlusR, nullptr, 0x10, 6, 1, 0, 0, 524288, 0, 0},
         MediumRow{"AppendableDvdPlusR", Profile::DvdPlusR,
-                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x1C, 6, 2, 2,
+                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {closedTrack(1, 0, 4096)}}}; }, 0x1C, 6, 2, 2,
                   0, 524288, 0},
         MediumRow{"DvdPlusRDualLayer", Profile::DvdPlusRDualLayer,
-                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x41C, 9, 2,
+                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {closedTrack(1, 0, 4096)}}}; }, 0x41C, 9, 2,
                   2, 0, 524288, 2},
         MediumRow{"IncompleteDvdMinusR", Profile::DvdMinusR,
                   [](simdrive::MediumState& s) {
-                      simdrive::Track growing = track(1, 0, 0);
+                      simdrive::Track growing = closedTrack(1, 0, 0);
                       growing.recorded = 3008;
                       growing.closed = false;
                       s.sessions = {{1, false, {growing}}};
@@ -276,7 +272,7 @@ TEST(DiscInfoHostileTest, MalformedRepliesAreSurvived) {
                 OpenedDriveFixture fixture;
                 auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
                 simdrive::MediumState state = medium->state();
-                state.sessions = {{1, true, {track(1, 0, 20000, true), track(2, 20000, 5000)}}};
+                state.sessions = {{1, true, {closedTrack(1, 0, 20000, true), closedTrack(2, 20000, 5000)}}};
                 state.cdText.assign(36, 0x80);
                 medium->commit(state);
                 fixture.drive().insert(std::move(medium));
@@ -294,11 +290,6 @@ TEST(DiscInfoHostileTest, MalformedRepliesAreSurvived) {
     }
 }
 
-}  // namespace
-}  // namespace drive_commands::test
-
-namespace drive_commands::test {
-namespace {
 
 struct ReaderRow {
     const char* name;
@@ -352,26 +343,21 @@ INSTANTIATE_TEST_SUITE_P(
         // lead-in out of the audio track: 31400 - 2 - 11250.
         ReaderRow{"ClosedTwoSessionCdWithCdText", Profile::CdR,
                   [](simdrive::MediumState& s) {
-                      s.sessions = {{1, true, {track(1, 0, 20000, true)}}, {2, true, {track(2, 31400, 5000)}}};
+                      s.sessions = {{1, true, {closedTrack(1, 0, 20000, true)}}, {2, true, {closedTrack(2, 31400, 5000)}}};
                       s.finalized = true;
                       s.cdText.assign(36, 0x80);
                   },
                   0xDC, 1, {{0, 20148}, {31400, 4998}}, 2, 2},
         ReaderRow{"AppendableCdRw", Profile::CdRw,
                   [](simdrive::MediumState& s) {
-                      s.sessions = {{1, true, {track(1, 0, 1000, true), track(2, 1000, 3000, true)}}};
+                      s.sessions = {{1, true, {closedTrack(1, 0, 1000, true), closedTrack(2, 1000, 3000, true)}}};
                   },
                   0x1C, 2, {{0, 998}, {1000, 2998}}, 1, 0},
         ReaderRow{"AppendableDvdPlusR", Profile::DvdPlusR,
-                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {track(1, 0, 4096)}}}; }, 0x1C, 6,
+                  [](simdrive::MediumState& s) { s.sessions = {{1, true, {closedTrack(1, 0, 4096)}}}; }, 0x1C, 6,
                   {{0, 4096}}, 1, 0}),
     [](const testing::TestParamInfo<ReaderRow>& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace drive_commands::test
-
-namespace drive_commands::test {
-namespace {
 
 // Under the SCSI-2 reader every disc is a CD-ROM, and the Mode of a data
 // track comes from reading it.
@@ -379,9 +365,9 @@ TEST(ScsiReaderDiscInfoTest, EveryDiscIsACdRom) {
     OpenedDriveFixture fixture;
     auto medium = simdrive::Medium::create(fixture.root("medium"), Profile::CdR);
     simdrive::MediumState state = medium->state();
-    simdrive::Track data = track(2, 20000, 5000);
+    simdrive::Track data = closedTrack(2, 20000, 5000);
     data.dataMode = 2;
-    state.sessions = {{1, true, {track(1, 0, 20000, true), data}}};
+    state.sessions = {{1, true, {closedTrack(1, 0, 20000, true), data}}};
     state.finalized = true;
     medium->commit(state);
     fixture.drive().insert(std::move(medium));
