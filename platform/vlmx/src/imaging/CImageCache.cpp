@@ -1,0 +1,60 @@
+#include "imaging/CImageCache.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "core/CLastError.h"
+#include "formats/imageFile.h"
+#include "formats/imageFileReader.h"
+#include "vlmx/ISessionedDiscImage.h"
+
+namespace vlmx::engine {
+namespace {
+
+// A name no other cache of this process or another one takes.
+std::string cacheFileIn(const std::string& folder) {
+    static std::atomic<uint32_t> next{0};
+    return folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "vlmx-cache-" +
+           std::to_string(::getpid()) + "-" + std::to_string(next.fetch_add(1)) + ".crvdisc";
+}
+
+}  // namespace
+
+ISessionedDiscImage* CImageCache::cache(ISessionedDiscImage* image, const std::string& folder) {
+    clear();
+    const std::string path = cacheFileIn(folder);
+    int32_t code = writeCrvdiscFile(image, path);
+    if (code != 0) {
+        CLastError::set(code, nullptr);
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_path = path;
+    }
+    ISessionedDiscImage* cached = nullptr;
+    code = openImageFile(path, &cached);
+    if (code != 0) {
+        clear();
+        CLastError::set(code, nullptr);
+    }
+    return cached;
+}
+
+bool CImageCache::holdsFile() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return !m_path.empty();
+}
+
+void CImageCache::clear() {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        path.swap(m_path);
+    }
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
+
+}  // namespace vlmx::engine
