@@ -322,10 +322,21 @@ TEST_F(ImageReader, cachingCopiesTheImageToTheCachingFolderUntilReset) {
     writer->SetOptions(options);
     EXPECT_TRUE(writer->NeedsCaching());
 
-    const auto cacheFolder = folder() / "cache";
-    std::filesystem::create_directories(cacheFolder);
+    // Without a caching folder, and with one that does not exist, caching
+    // fails and the writer keeps its image.
     IManager* manager = VLMX_GetMan();
+    manager->setCachingFolder(nullptr);
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(writer->CacheToHardDisk());
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
+    const auto cacheFolder = folder() / "cache";
     THold<IString> cacheText(text(cacheFolder.string()));
+    manager->setCachingFolder(cacheText.get());
+    EXPECT_FALSE(writer->CacheToHardDisk());
+    EXPECT_EQ(VLMX_GetLastError(), kResultImageNotWritten);
+    EXPECT_TRUE(writer->NeedsCaching());
+
+    std::filesystem::create_directories(cacheFolder);
     manager->setCachingFolder(cacheText.get());
     ASSERT_TRUE(writer->CacheToHardDisk());
     manager->setCachingFolder(nullptr);
