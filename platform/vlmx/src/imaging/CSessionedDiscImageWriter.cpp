@@ -2,7 +2,6 @@
 
 #include "core/CLastError.h"
 #include "core/engineLog.h"
-#include "core/resultCodes.h"
 #include "core/THold.h"
 #include "core/references.h"
 #include "creator/CDataDiscImageCreator.h"
