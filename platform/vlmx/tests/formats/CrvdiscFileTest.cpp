@@ -10,6 +10,9 @@
 #include "formats/crvdiscFile.h"
 #include "formats/imageFileReader.h"
 #include "imaging/imageTestSupport.h"
+#include "peru/chf/CChunkFile.h"
+#include "peru/chf/CMemStream.h"
+#include "peru/chf/chunkId.h"
 #include "streams/streamFactories.h"
 #include "vlmx/IReadStream.h"
 #include "vlmx/ISessionedDiscImage.h"
@@ -98,6 +101,27 @@ TEST(CrvdiscFile, refusesTablesThatDescribeNoDisc) {
     ISessionedDiscImage* read = nullptr;
     EXPECT_EQ(readFile(file, &read), 0);
     THold<ISessionedDiscImage> held(read);
+}
+
+// The framework's own chunk library reads the file as a chunk file of
+// identifier "CRVDISC" whose chunks are the version, the table and one data
+// chunk per track, each of the size the table gives.
+TEST(CrvdiscFile, isAChunkFileThatTheFrameworksLibraryReads) {
+    const std::vector<CrvdiscTrack> tracks = {{1, 1, 1, 2048, 150, 0, 2, 0}, {1, 2, 1, 2048, 2, 4, 1, 0}};
+    const std::string file = fileOf(tracks);
+    auto* memory = new chf::CMemStream(file.data(), static_cast<int64_t>(file.size()));
+    chf::CChunkFile* chunks = chf::openChunkFile(memory);
+    memory->release();
+    EXPECT_STREQ(chunks->getId(), "CRVDISC");
+    std::vector<std::pair<uint32_t, int64_t>> seen;
+    while (chunks->next())
+        seen.emplace_back(chunks->getChunkId(), chunks->getChunkSize());
+    chunks->release();
+    const std::vector<std::pair<uint32_t, int64_t>> expected = {{chf::makeChunkId("VERS"), 4},
+                                                                {chf::makeChunkId("TOC "), 8 + 2 * 40},
+                                                                {chf::makeChunkId("DATA"), 2 * 2048},
+                                                                {chf::makeChunkId("DATA"), 1 * 2048}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
