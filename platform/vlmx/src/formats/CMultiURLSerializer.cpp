@@ -9,6 +9,7 @@
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
 #include "formats/CFileFormat.h"
+#include "formats/crvdiscImageStream.h"
 #include "formats/imageFile.h"
 #include "peru/ILog.h"
 #include "projectfile/projectFile.h"
@@ -32,7 +33,7 @@ Refusal noSuchFormat(IString* formatName) {
 constexpr const char* kIsoFormatName = "fileformat.discimage.iso";
 // Raw Mode 1 sectors in a ".bin" and the ".cue" that names it.
 constexpr const char* kCueBinFormatName = "fileformat.discimage.cuebin";
-// The engine's own CRVDISC file of every track.
+// The engine's own CRVDISC file of every track, written as one stream.
 constexpr const char* kCrvdiscFormatName = "fileformat.discimage.vlmx";
 
 bool isProjectFormat(IString* formatName) { return std::strcmp(formatName->getText(), kProjectFormatName) == 0; }
@@ -60,14 +61,11 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
     if (!local || !source->QueryInterface(ISessionedDiscImage::kId, reinterpret_cast<void**>(&image)))
         return refuseArgument();
     THold<ISessionedDiscImage> heldImage(image);
-    if (crvdisc) {
-        const int32_t code = writeCrvdiscFile(image, *local);
-        return code == 0 ? true : static_cast<bool>(failed(code, "the image could not be written to", *local));
-    }
-    THold<IReadStream> stream(image->CreateImageStream());
+    THold<IReadStream> stream(crvdisc ? createCrvdiscStream(image) : image->CreateImageStream());
     if (!stream)
         return failed(kResultImageNotWritten, "the image has no stream to write to", *local);
-    const int32_t code = iso ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local);
+    const int32_t code =
+        iso || crvdisc ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local);
     if (code != 0)
         return failed(code, "the image could not be written to", *local);
     return true;

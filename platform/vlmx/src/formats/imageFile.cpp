@@ -12,10 +12,7 @@
 #include "core/resultCodes.h"
 #include "drive_commands/recorder_library/cdSectorEncoder.h"
 #include "files/CReplacingFile.h"
-#include "formats/crvdiscFile.h"
-#include "streams/streamFactories.h"
 #include "vlmx/IReadStream.h"
-#include "vlmx/ISessionedDiscImage.h"
 #include "vlmx/IString.h"
 #include "vlmx/entryPoints.h"
 
@@ -128,79 +125,6 @@ int32_t writeCueBinFiles(IReadStream* stream, const std::string& cuePath) {
         return kResultImageNotWritten;
     // The sheet goes last: a ".cue" under its name always finds its ".bin".
     return bin.commit() && cue.commit() ? 0 : kResultImageNotWritten;
-}
-
-// CRVDISC: the table of the image's tracks and their data streams
-// (pregaps cut off), released with it.
-namespace {
-
-struct STrackStreams {
-    std::vector<CrvdiscTrack> table;
-    std::vector<IReadStream*> data;
-
-    STrackStreams() = default;
-    STrackStreams(const STrackStreams&) = delete;
-    STrackStreams& operator=(const STrackStreams&) = delete;
-    ~STrackStreams() {
-        for (IReadStream* stream : data)
-            stream->Release();
-    }
-};
-
-// False when a track is not whole Mode 1 data.
-bool collectTracks(ISessionedDiscImage* image, STrackStreams& out) {
-    int64_t next = 0;
-    for (int32_t session = 1; session <= image->GetSessionCount(); ++session) {
-        for (int32_t index = 1; index <= image->GetTrackCount(session); ++index) {
-            CrvdiscTrack track;
-            track.session = session;
-            track.number = static_cast<int32_t>(out.table.size()) + 1;
-            track.mode = image->GetTrackMode(session, index);
-            track.pregap = image->GetTrackPregap(session, index);
-            THold<IReadStream> whole(image->CreateTrackStream(session, index));
-            const int64_t pregapBytes = int64_t{track.pregap} * kBlockBytes;
-            if (track.mode != ISessionedDiscImage::kModeData || track.pregap < 0 || !whole ||
-                whole->GetLength() < pregapBytes || (whole->GetLength() - pregapBytes) % kBlockBytes != 0)
-                return false;
-            IReadStream* data = createSubRangeReadStream(whole.get(), pregapBytes, -1, nullptr);
-            if (!data)
-                return false;
-            out.data.push_back(data);
-            track.length = data->GetLength() / kBlockBytes;
-            // The first track's pregap lies before sector 0.
-            track.start = out.table.empty() ? 0 : next + track.pregap;
-            next = track.start + track.length;
-            out.table.push_back(track);
-        }
-    }
-    return !out.table.empty();
-}
-
-}  // namespace
-
-int32_t writeCrvdiscFile(ISessionedDiscImage* image, const std::string& path) {
-    STrackStreams tracks;
-    if (!image || path.empty() || !collectTracks(image, tracks))
-        return kResultInvalidArgument;
-    const std::string prologue = crvdiscPrologue(tracks.table);
-    int64_t bytes = static_cast<int64_t>(prologue.size());
-    for (IReadStream* data : tracks.data)
-        bytes += static_cast<int64_t>(crvdiscDataChunkHeader(0).size()) + data->GetLength();
-    if (const int32_t room = checkRoom(path, bytes); room != 0)
-        return room;
-    CReplacingFile file(path);
-    if (!file.isOpen() || !file.write(prologue.data(), prologue.size()))
-        return kResultImageNotWritten;
-    for (IReadStream* data : tracks.data) {
-        const std::string header = crvdiscDataChunkHeader(data->GetLength());
-        if (!file.write(header.data(), header.size()))
-            return kResultImageNotWritten;
-        const int32_t code =
-            readPieces(data, [&file](const uint8_t* piece, uint32_t n) { return file.write(piece, n); });
-        if (code != 0)
-            return code;
-    }
-    return file.commit() ? 0 : kResultImageNotWritten;
 }
 
 }  // namespace vlmx::engine

@@ -4,8 +4,7 @@
 
 namespace vlmx {
 class IReadStream;
-class ISessionedDiscImage;
-}  // namespace vlmx
+}
 
 namespace vlmx::engine {
 
@@ -23,9 +22,5 @@ int32_t writeImageFile(IReadStream* stream, const std::string& path);
 // parity; not scrambled) beside the ".cue" at cuePath that names it by its
 // file name. The stream's length must be a whole number of 2048-byte blocks.
 int32_t writeCueBinFiles(IReadStream* stream, const std::string& cuePath);
-// A CRVDISC file (formats/crvdiscFile.h) of every track of the image: its
-// table, then each track's sectors after the pregap. Every track must be a
-// Mode 1 data track of whole 2048-byte blocks.
-int32_t writeCrvdiscFile(ISessionedDiscImage* image, const std::string& path);
 
 }  // namespace vlmx::engine

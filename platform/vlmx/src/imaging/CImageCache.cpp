@@ -5,8 +5,12 @@
 #include <atomic>
 
 #include "core/CLastError.h"
+#include "core/THold.h"
+#include "core/resultCodes.h"
 #include "formats/imageFile.h"
+#include "formats/crvdiscImageStream.h"
 #include "formats/imageFileReader.h"
+#include "vlmx/IReadStream.h"
 #include "vlmx/ISessionedDiscImage.h"
 
 namespace vlmx::engine {
@@ -24,7 +28,8 @@ std::string cacheFileIn(const std::string& folder) {
 ISessionedDiscImage* CImageCache::cache(ISessionedDiscImage* image, const std::string& folder) {
     clear();
     const std::string path = cacheFileIn(folder);
-    int32_t code = writeCrvdiscFile(image, path);
+    THold<IReadStream> stream(createCrvdiscStream(image));
+    int32_t code = stream ? writeImageFile(stream.get(), path) : kResultInvalidArgument;
     if (code != 0) {
         CLastError::set(code, nullptr);
         return nullptr;
