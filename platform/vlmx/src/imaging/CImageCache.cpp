@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 #include "core/CLastError.h"
 #include "core/THold.h"
+#include "core/references.h"
 #include "core/resultCodes.h"
 #include "formats/imageFile.h"
 #include "formats/crvdiscImageStream.h"
@@ -43,21 +45,28 @@ ISessionedDiscImage* CImageCache::cache(ISessionedDiscImage* image, const std::s
     if (code != 0) {
         clear();
         CLastError::set(code, nullptr);
+        return nullptr;
     }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_cached = withReference(cached);
     return cached;
 }
 
-bool CImageCache::holdsFile() {
+bool CImageCache::isCached(ISessionedDiscImage* image) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return !m_path.empty();
+    return image && image == m_cached;
 }
 
 void CImageCache::clear() {
     std::string path;
+    ISessionedDiscImage* cached = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         path.swap(m_path);
+        std::swap(cached, m_cached);
     }
+    if (cached)
+        cached->Release();
     if (!path.empty())
         ::unlink(path.c_str());
 }

@@ -21,14 +21,16 @@ public:
     // The image as read back from its cache file in folder (one reference),
     // or null with the last result set; a previous cache file is removed.
     ISessionedDiscImage* cache(ISessionedDiscImage* image, const std::string& folder);
-    // Whether a cache file is held.
-    bool holdsFile();
+    // Whether image is the one read back from the cache file.
+    bool isCached(ISessionedDiscImage* image);
     // Removes the cache file. Images read from it fail their reads after.
     void clear();
 
 private:
-    std::mutex m_lock;  // guards the path
+    std::mutex m_lock;  // guards the path and the image
     std::string m_path;
+    // The image read back from the file (one reference).
+    ISessionedDiscImage* m_cached = nullptr;
 };
 
 }  // namespace vlmx::engine

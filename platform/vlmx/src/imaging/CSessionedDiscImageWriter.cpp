@@ -79,7 +79,7 @@ IOptionsFilterProvider* CSessionedDiscImageWriter::GetOptionsFilterProvider() {
 // that is not cached yet.
 bool CSessionedDiscImageWriter::NeedsCaching() {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_options && m_options->GetOption(kCacheOption) != 0 && m_image && !m_cache.holdsFile();
+    return m_options && m_options->GetOption(kCacheOption) != 0 && m_image && !m_cache.isCached(m_image);
 }
 
 // The cache goes to the writer's temporary location, else to the manager's
@@ -88,6 +88,8 @@ bool CSessionedDiscImageWriter::CacheToHardDisk() {
     THold<IInterface> held(GetDiscImage());
     if (!held)
         return false;
+    if (m_cache.isCached(static_cast<ISessionedDiscImage*>(held.get())))
+        return true;
     IString* location = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -142,7 +144,6 @@ bool CSessionedDiscImageWriter::OpenSourceImage(IString* path) {
     }
     replaceHeld(m_lock, m_image, image);
     image->Release();
-    m_cache.clear();
     return true;
 }
 
@@ -160,7 +161,6 @@ bool CSessionedDiscImageWriter::PrepareImageStreams() {
         return false;
     replaceHeld(m_lock, m_image, image);
     image->Release();
-    m_cache.clear();
     return true;
 }
 

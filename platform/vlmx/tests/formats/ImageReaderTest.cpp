@@ -341,6 +341,7 @@ TEST_F(ImageReader, cachingCopiesTheImageToTheCachingFolderUntilReset) {
     ASSERT_TRUE(writer->CacheToHardDisk());
     manager->setCachingFolder(nullptr);
     EXPECT_FALSE(writer->NeedsCaching());
+    EXPECT_TRUE(writer->CacheToHardDisk());
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(cacheFolder), {}), 1);
     const auto cached = std::filesystem::directory_iterator(cacheFolder)->path();
     EXPECT_EQ(cached.extension(), ".crvdisc");
