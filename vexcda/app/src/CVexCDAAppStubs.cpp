@@ -2,9 +2,6 @@
 
 #include "vexcda/app/CVexCDAApp.h"
 
-bool CVexCDAApp::LoadModules(int, bool) { return false; }
-int CVexCDAApp::GetModuleForStartMode(int) { return -1; }
-vxcda::IWxProjectManager* CVexCDAApp::GetWxProjectManager(int) const { return nullptr; }
 CString CVexCDAApp::GetAudioFileFilter(bool, bool) const { return CString(); }
 CString CVexCDAApp::GetAudioFileExtensions(bool) const { return CString(); }
 bool CVexCDAApp::BrowseForBackupFile(CString&, const CString&, const CString&) { return false; }
