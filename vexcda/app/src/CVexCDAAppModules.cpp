@@ -69,6 +69,19 @@ bool CVexCDAApp::LoadHost(std::shared_ptr<IWxProjectManager>& member, int startM
     return loaded;
 }
 
+bool CVexCDAApp::LoadSilentHost(std::shared_ptr<IWxProjectManager>& member, unsigned feature, int startMode,
+                                const ModuleFactory::HostMaker& maker, bool initialise) {
+    if (!HasFeature(feature)) return false;
+    try {
+        member = maker ? maker() : nullptr;
+        if (member && initialise) member->Initialize(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    } catch (...) {
+        member.reset();
+    }
+    m_wxProjectManagers[startMode] = member;
+    return member != nullptr;
+}
+
 bool CVexCDAApp::LoadModules(int kind, bool showWaitWindow) {
     const CString failureText = LocalizeText(
         "CVexCDAApp.WrongInstallation", CString(u"The program was not installed correctly, please reinstall it."));
@@ -155,34 +168,11 @@ bool CVexCDAApp::LoadModules(int kind, bool showWaitWindow) {
     }
 
     vexcda::Trace(kSource, __LINE__, u"");
-    if (needCoverEditor) {
-        if (!HasFeature(4u)) {
-            result = false;
-        } else {
-            try {
-                m_coverEditorHost = m_moduleFactory.createCoverEditor ? m_moduleFactory.createCoverEditor() : nullptr;
-            } catch (...) {
-                m_coverEditorHost.reset();
-            }
-            if (!m_coverEditorHost) result = false;
-            m_wxProjectManagers[20] = m_coverEditorHost;
-        }
-    }
+    if (needCoverEditor && !LoadSilentHost(m_coverEditorHost, 4, 20, m_moduleFactory.createCoverEditor, false))
+        result = false;
     vexcda::Trace(kSource, __LINE__, u"");
-    if (needImageBrowser) {
-        if (!HasFeature(17u)) {
-            result = false;
-        } else {
-            try {
-                m_imageBrowserHost = m_moduleFactory.createImageBrowser ? m_moduleFactory.createImageBrowser() : nullptr;
-                if (m_imageBrowserHost) m_imageBrowserHost->Initialize(mainWindow);
-            } catch (...) {
-                m_imageBrowserHost.reset();
-            }
-            if (!m_imageBrowserHost) result = false;
-            m_wxProjectManagers[30] = m_imageBrowserHost;
-        }
-    }
+    if (needImageBrowser && !LoadSilentHost(m_imageBrowserHost, 17, 30, m_moduleFactory.createImageBrowser, true))
+        result = false;
     vexcda::Trace(kSource, __LINE__, u"");
     if (needMobileBackup && !LoadHost(m_mobileBackupHost, 33, m_moduleFactory.createMobileBackup,
                                       u"Can not load Backupmanager for mobile devices plugin", failureText, waitShown))

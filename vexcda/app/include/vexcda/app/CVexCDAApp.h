@@ -281,6 +281,9 @@ private:
     bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,
                   const vxcda::ModuleFactory::HostMaker& maker, const char16_t* failureLine,
                   const CString& failureText, bool& waitShown);
+    // The cover editor and image browser hosts fail without a message.
+    bool LoadSilentHost(std::shared_ptr<vxcda::IWxProjectManager>& member, unsigned feature, int startMode,
+                        const vxcda::ModuleFactory::HostMaker& maker, bool initialise);
     void DestroyWaitWindow(bool& waitShown);
     vxcda::ModuleFactory m_moduleFactory;
     bool m_wxAppCreated = false;
