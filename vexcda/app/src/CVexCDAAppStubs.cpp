@@ -15,9 +15,3 @@ void CVexCDAApp::OnAuthoringThemesCommand() {}
 void CVexCDAApp::OnMovieEditorThemesCommand() {}
 void CVexCDAApp::OnCoverEditorThemesCommand() {}
 void CVexCDAApp::OnSkinSelectionRequest(vlmx::IString*) {}
-int CVexCDAApp::EnumerateDrives(int*, int32_t*) { return 0; }
-void CVexCDAApp::FillDriveComboBox(CComboBox&, int) {}
-void CVexCDAApp::ApplySelectedDrive() {}
-vlmx::IInterface* CVexCDAApp::FindDriveByLetter(char16_t) const { return nullptr; }
-void CVexCDAApp::CheckIncompatibleVirtualDrives() {}
-void CVexCDAApp::UpdateAutoplayHandlerActions() {}

@@ -16,6 +16,7 @@
 #include "peru/P.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/DriveRecords.h"
 #include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
@@ -232,6 +233,7 @@ public:
     void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager) { m_skinManager = std::move(manager); }
 
     // Drives. The first enumeration asks the engine; later ones return 0.
+    vexcda::DriveHooks& GetDriveHooks() { return m_driveHooks; }
     int EnumerateDrives(int* enumerationTime = nullptr, int32_t* driveCount = nullptr);
     bool AreDrivesEnumerated() const { return m_drivesEnumerated; }
     void ClearDrivesEnumerated() { m_drivesEnumerated = false; }
@@ -303,5 +305,6 @@ private:
     bool m_drivesEnumerated = false;
     std::vector<int> m_availableDiscTypes;
     std::map<int, bool> m_drivePresets;
+    vexcda::DriveHooks m_driveHooks;
     // ---- end of crash logs, modules, dialogs, themes, drives
 };
