@@ -17,6 +17,7 @@
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
 #include "vexcda/app/DriveRecords.h"
+#include "vexcda/app/FileDialogHooks.h"
 #include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
@@ -213,6 +214,7 @@ public:
     vxcda::IMovieDiscGraphicsSettings* GetGraphicsSettings() const { return m_graphicsSettings.get(); }
 
     // File dialogs: filters and initial folders.
+    vexcda::FileDialogHooks& GetFileDialogHooks() { return m_fileDialogHooks; }
     CString GetAudioFileFilter(bool withPlaylists, bool withSummaryEntries) const;
     CString GetAudioFileExtensions(bool withPlaylists) const;
     bool BrowseForBackupFile(CString& path, const CString& initialPath, const CString& title);
@@ -230,7 +232,9 @@ public:
     void OnSkinSelectionRequest(vlmx::IString* skin);
     // The skin manager the GUI run makes (null without skins).
     vxcda::CSkinManager* GetSkinManager() const { return m_skinManager.get(); }
-    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager) { m_skinManager = std::move(manager); }
+    // Keeps the manager; its messages go through ShowMessage.
+    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager);
+    vxcda::ThemeCommandHooks& GetThemeCommandHooks() { return m_themeHooks; }
 
     // Drives. The first enumeration asks the engine; later ones return 0.
     vexcda::DriveHooks& GetDriveHooks() { return m_driveHooks; }
@@ -306,5 +310,7 @@ private:
     std::vector<int> m_availableDiscTypes;
     std::map<int, bool> m_drivePresets;
     vexcda::DriveHooks m_driveHooks;
+    vexcda::FileDialogHooks m_fileDialogHooks;
+    vxcda::ThemeCommandHooks m_themeHooks;
     // ---- end of crash logs, modules, dialogs, themes, drives
 };
