@@ -8,8 +8,10 @@
 
 #include <dlfcn.h>
 
+#include <crv_spti/IWmiCDRom.h>
 #include <mfc/CComboBox.h>
 #include <registry/registry.h>
+#include <win32/virtualModules.h>
 #include <win32/winuser.h>
 
 #include "appPartsTestSupport.h"
@@ -205,6 +207,47 @@ TEST_F(Drives, AutoplayKeysThatCannotBeWrittenAreSkippedQuietly) {
                             KEY_READ, &opened),
               ERROR_SUCCESS);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+} // namespace
+
+namespace {
+
+class WmiDriveDouble : public crvspti::IWmiCDRom {
+public:
+    WmiDriveDouble(int kind, const char* name) : m_kind(kind), m_name(name) {}
+    int32_t getKind() override { return m_kind; }
+    const char* getName() override { return m_name; }
+    const char* getKeyForName(const char* name) override {
+        m_key = std::string("key:") + name;
+        return m_key.c_str();
+    }
+    void ignore(int32_t value, const char* key) override { ignored.push_back(std::to_string(value) + " " + key); }
+    std::vector<std::string> ignored;
+
+private:
+    int m_kind;
+    const char* m_name;
+    std::string m_key;
+};
+
+WmiDriveDouble g_wmiDrives[] = {{3, "Virtual One"}, {1, "Real Drive"}, {3, "Virtual Two"}};
+
+int32_t wmiCount() { return 3; }
+crvspti::IWmiCDRom* wmiObject(int32_t index) { return index >= 0 && index < 3 ? &g_wmiDrives[index] : nullptr; }
+
+TEST_F(Drives, IncompatibleVirtualDrivesAreIgnoredAndNamed) {
+    win32core::registerVirtualModule(
+        "crv_spti", {{"GetWmiCDRomCount", reinterpret_cast<win32core::ExportedFunction>(&wmiCount)},
+                     {"GetWmiCDRomObject", reinterpret_cast<win32core::ExportedFunction>(&wmiObject)}});
+    app.CheckIncompatibleVirtualDrives();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], u"One or more incompatible virtual drives were found.\nThese drives were ignored:\n\n "
+                              u"Virtual One\nVirtual Two\n");
+    EXPECT_EQ(boxes.styles[0] & 0xF0, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(g_wmiDrives[0].ignored, std::vector<std::string>{"1 key:Virtual One"});
+    EXPECT_TRUE(g_wmiDrives[1].ignored.empty());
+    EXPECT_EQ(g_wmiDrives[2].ignored, std::vector<std::string>{"1 key:Virtual Two"});
 }
 
 } // namespace
