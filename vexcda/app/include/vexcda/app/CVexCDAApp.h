@@ -5,8 +5,10 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <win32/tlhelp32.h>
 
@@ -14,6 +16,9 @@
 #include "peru/P.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/DriveRecords.h"
+#include "vexcda/app/FileDialogHooks.h"
+#include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
 #include "vexcda/appcore/CLanguageHelper.h"
@@ -23,8 +28,12 @@
 #include "vexcda/appcore/ISettingsState.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
+#include "vexcda/skins/CSkinManager.h"
+
+class CComboBox;
 
 namespace vlmx {
+class IString;
 class IDiscImageCreatorFactory;
 class IEnum;
 class IFileAccess;
@@ -183,6 +192,65 @@ public:
     // The language the GUI run chose; empty outside the run.
     peru::CLanguageID GetLanguageCode() const;
 
+
+    // ---- Crash logs, module loading, file dialogs, theme and skin commands, drives
+    // (CVexCDAAppCrash.cpp, CVexCDAAppModules.cpp, CVexCDAAppDialogs.cpp,
+    // CVexCDAAppThemes.cpp, CVexCDAAppDrives.cpp)
+    // Installs the crash handler before the engine is loaded (log folder of a
+    // path manager for the program folder); nothing under a sanitizer build.
+    void InstallCrashHandler();
+
+    // Loads what a module kind needs; false when a host or the wx host
+    // application failed, or when the feature of kind 1, 2 or 7 is off.
+    bool LoadModules(int kind, bool showWaitWindow);
+    // The makers of hosts, the wx host application and the graphics settings.
+    vxcda::ModuleFactory& GetModuleFactory() { return m_moduleFactory; }
+    // The module kind a start mode needs (-1: none).
+    static int GetModuleForStartMode(int startMode);
+    vxcda::IWxApp* GetLoadedWxApp() const { return m_wxApp.get(); }
+    // The host registered under a start mode, null when none or failed.
+    vxcda::IWxProjectManager* GetWxProjectManager(int startMode) const;
+    bool HasWxProjectManagerEntry(int startMode) const { return m_wxProjectManagers.count(startMode) != 0; }
+    vxcda::IMovieDiscGraphicsSettings* GetGraphicsSettings() const { return m_graphicsSettings.get(); }
+
+    // File dialogs: filters and initial folders.
+    vexcda::FileDialogHooks& GetFileDialogHooks() { return m_fileDialogHooks; }
+    CString GetAudioFileFilter(bool withPlaylists, bool withSummaryEntries) const;
+    CString GetAudioFileExtensions(bool withPlaylists) const;
+    bool BrowseForBackupFile(CString& path, const CString& initialPath, const CString& title);
+    CString GetInitialProjectDirectory();
+    void SetInitialProjectDirectory(const CString& path);
+    CString GetInitialDirectory(const CString& dialogKey, const CString& defaultPath);
+    void SetInitialDirectory(const CString& dialogKey, const CString& path);
+    CString GetDesktopDirectory() const;
+
+    // Theme and skin commands (32847, 32849 to 32851) and message 1834.
+    bool OnSkinsCommand();
+    void OnAuthoringThemesCommand();
+    void OnMovieEditorThemesCommand();
+    void OnCoverEditorThemesCommand();
+    void OnSkinSelectionRequest(vlmx::IString* skin);
+    // The skin manager the GUI run makes (null without skins).
+    vxcda::CSkinManager* GetSkinManager() const { return m_skinManager.get(); }
+    // Keeps the manager; its messages go through ShowMessage.
+    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager);
+    vxcda::ThemeCommandHooks& GetThemeCommandHooks() { return m_themeHooks; }
+
+    // Drives. The first enumeration asks the engine; later ones return 0.
+    vexcda::DriveHooks& GetDriveHooks() { return m_driveHooks; }
+    int EnumerateDrives(int* enumerationTime = nullptr, int32_t* driveCount = nullptr);
+    bool AreDrivesEnumerated() const { return m_drivesEnumerated; }
+    void ClearDrivesEnumerated() { m_drivesEnumerated = false; }
+    const std::vector<int>& GetAvailableDiscTypeList() const { return m_availableDiscTypes; }
+    void FillDriveComboBox(CComboBox& box, int kind);
+    void ApplySelectedDrive();
+    // The first reader whose root begins with the letter (one reference for
+    // the caller), null when none.
+    vlmx::IInterface* FindDriveByLetter(char16_t letter) const;
+    void CheckIncompatibleVirtualDrives();
+    void UpdateAutoplayHandlerActions();
+    // ---- end of crash logs, modules, dialogs, themes, drives
+
 protected:
     int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
 
@@ -213,4 +281,36 @@ private:
     CPathManager* m_pathManager = nullptr;
     CTextPlaceholders m_placeholders;
     bool m_closing = false;
+
+    // ---- Crash logs, modules, dialogs, themes, drives (see the public block)
+    void StartThemeProject(int which);
+    bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,
+                  const vxcda::ModuleFactory::HostMaker& maker, const char16_t* failureLine,
+                  const CString& failureText, bool& waitShown);
+    // The cover editor and image browser hosts fail without a message.
+    bool LoadSilentHost(std::shared_ptr<vxcda::IWxProjectManager>& member, unsigned feature, int startMode,
+                        const vxcda::ModuleFactory::HostMaker& maker, bool initialise);
+    void DestroyWaitWindow(bool& waitShown);
+    vxcda::ModuleFactory m_moduleFactory;
+    bool m_wxAppCreated = false;
+    std::shared_ptr<vxcda::IWxApp> m_wxApp;
+    std::shared_ptr<vxcda::IMovieDiscGraphicsSettings> m_graphicsSettings;
+    bool m_graphicsCheckRunning = false;
+    std::shared_ptr<vxcda::IWxProjectManager> m_coverEditorHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_imageBrowserHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_mobileBackupHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_autoStartHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_authoringHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_carwizardHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_audiobookHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_scratchProtectionHost;
+    std::map<int, std::shared_ptr<vxcda::IWxProjectManager>> m_wxProjectManagers;
+    std::unique_ptr<vxcda::CSkinManager> m_skinManager;
+    bool m_drivesEnumerated = false;
+    std::vector<int> m_availableDiscTypes;
+    std::map<int, bool> m_drivePresets;
+    vexcda::DriveHooks m_driveHooks;
+    vexcda::FileDialogHooks m_fileDialogHooks;
+    vxcda::ThemeCommandHooks m_themeHooks;
+    // ---- end of crash logs, modules, dialogs, themes, drives
 };
