@@ -48,7 +48,7 @@ std::string localeTagOf(const std::string& localeName) {
         tag = lower(language.substr(0, 2));
     // Only a two-letter ISO 3166 name makes a country; "es_419" has none.
     if (!tag.empty() && country.size() == 2 && isLetters(country))
-        tag += "-" + lower(country);
+        tag.append("-").append(lower(country));
     return tag;
 }
 

@@ -66,7 +66,8 @@ bool HostAdapterList::GetAdapterInfo(int32_t index, uint16_t* maxTargets, uint32
         *maxTransfer = adapter->GetMaxTransfer();
     if (name) {
         std::memset(name, 0, 17);
-        std::strncpy(name, adapter->GetName(), 16);
+        const char* adapterName = adapter->GetName();
+        std::memcpy(name, adapterName, strnlen(adapterName, 16));
     }
     return true;
 }

@@ -64,11 +64,12 @@ int32_t TimeValue::Month() const {
 const char* TimeValue::ClockText() const {
     thread_local char text[9];
     std::tm parts{};
-    if (!toLocal(m_seconds, parts) || parts.tm_hour > 99) {
+    if (!toLocal(m_seconds, parts) || parts.tm_hour < 0 || parts.tm_hour > 99) {
         std::snprintf(text, sizeof text, "??:??:??");
         return text;
     }
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(parts.tm_hour) % 100, unsigned(parts.tm_min) % 100,
+                  unsigned(parts.tm_sec) % 100);
     return text;
 }
 

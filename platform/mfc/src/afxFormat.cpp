@@ -116,9 +116,13 @@ void appendAscii(std::u16string& out, const char* text, int length) {
 }
 
 std::string printfSpec(const Spec& spec, const char* length, char conversion) {
-    std::string format = "%" + spec.flags;
+    std::string format = "%";
+    format += spec.flags;
     if (spec.width >= 0) format += std::to_string(spec.width);
-    if (spec.precision >= 0) format += "." + std::to_string(spec.precision);
+    if (spec.precision >= 0) {
+        format += '.';
+        format += std::to_string(spec.precision);
+    }
     return format + length + conversion;
 }
 

@@ -130,7 +130,7 @@ HttpResponseHead parseResponseHead(std::string_view block) {
         if (line.empty()) break;
         if ((line.front() == ' ' || line.front() == '\t') && !head.fields.empty()) {
             const std::string_view more = trimBlanks(line);
-            if (!more.empty()) head.fields.back().second += " " + std::string(more);
+            if (!more.empty()) head.fields.back().second.append(" ").append(more);
             continue;
         }
         const size_t colon = line.find(':');

@@ -11,7 +11,9 @@ namespace peru::win32 {
 namespace {
 
 String handlePath(HICON handle) {
-    return String(("/" + std::to_string(reinterpret_cast<uintptr_t>(handle))).c_str());
+    std::string path = "/";
+    path += std::to_string(reinterpret_cast<uintptr_t>(handle));
+    return String(path.c_str());
 }
 
 } // namespace

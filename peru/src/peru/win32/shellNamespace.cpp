@@ -76,6 +76,11 @@ std::optional<std::pair<std::string, size_t>> baseOf(const std::vector<ShellItem
     return std::nullopt;
 }
 
+// Whether path names something inside folder (not the folder itself).
+bool liesBelow(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
 } // namespace
 
 ShellItemData specialShellItem(ShellSpecialItem kind) {
@@ -156,14 +161,14 @@ std::optional<std::vector<ShellItemData>> shellItemsOfPath(const std::string& ab
     std::vector<ShellItemData> items;
     std::string base;
     const std::optional<std::string> desktop = desktopFolder();
-    if (desktop && (path == *desktop || path.compare(0, desktop->size() + 1, *desktop + "/") == 0)) {
+    if (desktop && (path == *desktop || liesBelow(path, *desktop))) {
         base = *desktop;
     } else {
         const std::optional<MountEntry> mount = findMountOf(readMountTable(), path);
         base = mount ? normalizedPath(mount->mountPoint) : "/";
         // A mount table that does not cover the path (a fixture, a vanished
         // mount) still gives the root volume.
-        if (!(path == base || base == "/" || path.compare(0, base.size() + 1, base + "/") == 0)) base = "/";
+        if (!(path == base || base == "/" || liesBelow(path, base))) base = std::string("/");
         items.push_back(specialShellItem(ShellSpecialItem::Computer));
         items.push_back(volumeShellItem(base));
     }

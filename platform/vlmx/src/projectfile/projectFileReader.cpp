@@ -219,13 +219,13 @@ bool CReader::readNodeValues(const TiXmlElement* element, IProjectNode* node) {
     THold<IString> userName(stringAttribute(element, projectXml::kUserName));
     const auto source = textAttribute(element, projectXml::kSource);
     const auto flag = attribute(element, projectXml::kFlag);
-    const auto flagNumber = flag ? integerOf<int32_t>(*flag) : std::nullopt;
-    if (!userName || !source || !isAcceptableSource(*source) || !flagNumber || *flagNumber < 0 || *flagNumber > 255)
+    const int32_t flagNumber = flag ? integerOf<int32_t>(*flag).value_or(-1) : -1;
+    if (!userName || !source || !isAcceptableSource(*source) || flagNumber < 0 || flagNumber > 255)
         return false;
     THold<IString> sourceText(CEngineString::fromText(source->data(), static_cast<int32_t>(source->size())));
     if (!node->setName(1, userName.get()) || !sourceText || !node->setSource(sourceText.get()))
         return false;
-    node->setFlag(static_cast<uint8_t>(*flagNumber));
+    node->setFlag(static_cast<uint8_t>(flagNumber));
     for (int32_t kind = 0; kind < 3; ++kind) {
         const auto text = attribute(element, projectXml::kTimes[kind]);
         const auto time = text ? timeOf(*text) : std::nullopt;
@@ -261,16 +261,16 @@ bool CReader::readChild(const TiXmlElement* element, IProjectDirectory* parent, 
         return false;
     const auto kind = attribute(element, projectXml::kKind);
     const auto size = attribute(element, projectXml::kSize);
-    const auto kindNumber = kind ? integerOf<int32_t>(*kind) : std::nullopt;
-    const auto sizeNumber = size ? integerOf<int64_t>(*size) : std::nullopt;
-    if (!kindNumber || (*kindNumber != 1 && *kindNumber != 2) || !sizeNumber || *sizeNumber < 0)
+    const int32_t kindNumber = kind ? integerOf<int32_t>(*kind).value_or(-1) : -1;
+    const int64_t sizeNumber = size ? integerOf<int64_t>(*size).value_or(-1) : -1;
+    if ((kindNumber != 1 && kindNumber != 2) || sizeNumber < 0)
         return false;
-    THold<IProjectNode> file(parent->createFile(name.get(), empty.get(), *sizeNumber));
+    THold<IProjectNode> file(parent->createFile(name.get(), empty.get(), sizeNumber));
     if (!file)
         return false;
-    if (*kindNumber == 2) {
+    if (kindNumber == 2) {
         // A file copied from another disc: the same values in a node of that kind.
-        THold<CProjectNode> copy(CProjectNode::create(2, name.get(), empty.get(), *sizeNumber, nullptr));
+        THold<CProjectNode> copy(CProjectNode::create(2, name.get(), empty.get(), sizeNumber, nullptr));
         if (!copy || !parent->replaceChild(file.get(), copy.get()))
             return false;
         return readNodeValues(element, copy.get());
@@ -311,10 +311,10 @@ bool CReader::readTree(const TiXmlElement* element, IProjectDirectory* root) {
         if (directory == root) {
             const auto source = textAttribute(directoryElement, projectXml::kSource);
             const auto flag = attribute(directoryElement, projectXml::kFlag);
-            const auto flagNumber = flag ? integerOf<int32_t>(*flag) : std::nullopt;
-            fine = fine && source && source->empty() && flagNumber && *flagNumber >= 0 && *flagNumber <= 255;
+            const int32_t flagNumber = flag ? integerOf<int32_t>(*flag).value_or(-1) : -1;
+            fine = fine && source && source->empty() && flagNumber >= 0 && flagNumber <= 255;
             if (fine)
-                directory->setFlag(static_cast<uint8_t>(*flagNumber));
+                directory->setFlag(static_cast<uint8_t>(flagNumber));
             for (int32_t kind = 0; fine && kind < 3; ++kind) {
                 const auto text = attribute(directoryElement, projectXml::kTimes[kind]);
                 const auto time = text ? timeOf(*text) : std::nullopt;
@@ -338,13 +338,12 @@ IDataProject* CReader::read(TiXmlElement* top) {
     const auto version = attribute(top, projectXml::kVersion);
     const auto type = attribute(top, projectXml::kType);
     const auto kind = attribute(top, projectXml::kDataKind);
-    const auto kindNumber = kind ? integerOf<int32_t>(*kind) : std::nullopt;
+    const int32_t kindNumber = kind ? integerOf<int32_t>(*kind).value_or(-1) : -1;
     if (!version || *version != std::to_string(projectXml::kCurrentVersion) || !type ||
-        *type != projectXml::kDataType || !kindNumber ||
-        (*kindNumber != 0 && *kindNumber != CDataProject::kScratchProtection))
+        *type != projectXml::kDataType || (kindNumber != 0 && kindNumber != CDataProject::kScratchProtection))
         return nullptr;
     THold<IString> subType(stringAttribute(top, projectXml::kSubType));
-    THold<CDataProject> project(subType ? CDataProject::create(*kindNumber) : nullptr);
+    THold<CDataProject> project(subType ? CDataProject::create(kindNumber) : nullptr);
     if (!project || !project->setSubType(subType.get()))
         return nullptr;
     THold<IOptions> options(project->getOptions());
