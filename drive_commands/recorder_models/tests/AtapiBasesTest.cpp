@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
 #include "drive_commands/recorder_models/Dev_Sony928.h"
 #include "mixedModeDisc.h"
+#include "simdriveTracks.h"
 
 namespace drive_commands::test {
 namespace {
@@ -27,6 +29,7 @@ using Bytes = std::vector<uint8_t>;
 using crvspti::SgResult;
 using crvspti::test::ScriptedCommand;
 using simdrive::Fault;
+using ScriptedTransportAnswer = crvspti::test::ScriptedTransport::Answer;
 namespace sense = simdrive::sense;
 
 // A device of the class on the simulated drive with a medium of the profile.
@@ -139,6 +142,42 @@ void expectWriteTrackPage(int32_t kind, int32_t mode, int32_t track, int32_t clo
     EXPECT_EQ(page[4], blockType);
     EXPECT_EQ(page[8], sessionFormat);
     EXPECT_EQ(ReadBigEndian16(page + 14), 150u);
+}
+
+// A scripted drive whose MODE SENSE answers page 2Ah (current read speed
+// 4x, current write speed 8x) or page 05h (test write and BUFE set) after an
+// 8-byte header of medium type 25h; other commands succeed without data.
+ScriptedTransportAnswer configurationDrive() {
+    return answeringInquiry([](const ScriptedCommand& command, uint8_t* buffer, uint8_t*) {
+        if (command.cdb[0] != 0x5A)
+            return SgResult{};
+        Bytes data = modeDataWithPage(command.cdb[2] == 0x2A ? 30 : 60, 8, command.cdb[2], 20);
+        data[2] = 0x25;
+        WriteBigEndian16(data.data() + 8 + 14, 704);
+        WriteBigEndian16(data.data() + 8 + 20, 1412);
+        data[8 + 2] = command.cdb[2] == 0x05 ? 0x50 : 0x00;
+        return reply(buffer, command.length, data);
+    });
+}
+
+// The write configuration the device reads from that drive.
+template <class Device>
+WriteConfig configurationOf() {
+    ScriptedDriveFixture scripted(configurationDrive());
+    Device device(GetScsiManager());
+    EXPECT_TRUE(device.AttachDevice(0, 0));
+    WriteConfig config;
+    EXPECT_EQ(device.GetConfig(0, config), 0);
+    return config;
+}
+
+// A CD-R of two closed sessions of one track each.
+std::unique_ptr<simdrive::Medium> twoSessionDisc(const std::string& folder) {
+    auto medium = simdrive::Medium::create(folder, simdrive::Profile::CdR);
+    simdrive::MediumState state = medium->state();
+    state.sessions = {{1, true, {closedTrack(1, 0, 1000)}}, {2, true, {closedTrack(2, 12400, 500)}}};
+    medium->commit(state);
+    return medium;
 }
 
 const EdgeCase kEdgeCases[] = {
@@ -317,6 +356,97 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(drive.device.WriteTrack(0, 1, 1, 0, 0, 0, 0, 0, 1), -1);
          for (const ScriptedCommand& command : drive.log())
              EXPECT_NE(command.cdb[0], 0x55);
+     }},
+    {"ReaderConfigurationIsTheReadingViewOfPage2Ah",
+     [] {
+         const WriteConfig config = configurationOf<Dev_ATAPIReader>();
+         EXPECT_EQ(config.speedCode, 2);
+         EXPECT_EQ(config.blockLength, 2048);
+         EXPECT_EQ(config.mediumFlags, (std::array<uint8_t, 4>{0, 0, 0, 1}));
+         EXPECT_EQ(config.dataMode, 0);
+         EXPECT_EQ(config.pauseLength, 2);
+         EXPECT_EQ(config.testWrite, 0);
+     }},
+    {"RecorderConfigurationIsTheWritingViewOfPages2AhAnd05h",
+     [] {
+         const WriteConfig config = configurationOf<Dev_ATAPIRecorder>();
+         EXPECT_EQ(config.speedCode, 8);
+         EXPECT_EQ(config.mediumFlags, (std::array<uint8_t, 4>{1, 0, 0, 1}));
+         EXPECT_EQ(config.dataMode, 1);
+         EXPECT_EQ(config.testWrite, 1);
+         EXPECT_EQ(config.underrunProtection, 1);
+     }},
+    {"RecorderSetConfigSetsTheSpeedAndATrackAtOncePage",
+     [] {
+         ScriptedDriveFixture scripted(configurationDrive());
+         Dev_ATAPIRecorder device(GetScsiManager());
+         ASSERT_TRUE(device.AttachDevice(0, 0));
+         scripted.log().clear();
+         WriteConfig config;
+         config.speedCode = 2;
+         config.blockLength = 2352;
+         config.testWrite = 1;
+         config.underrunProtection = 1;
+         ASSERT_EQ(device.SetConfig(config, 0), 0);
+         EXPECT_EQ(device.GetBlockLength(), 2352);
+         ASSERT_EQ(scripted.log().size(), 3u);
+         EXPECT_EQ(scripted.log()[0].cdb, (Bytes{0xBB, 0, 0x02, 0xC4, 0x02, 0xC4, 0, 0, 0, 0, 0, 0}));
+         EXPECT_EQ(scripted.log()[1].cdb[2], 0x05);
+         EXPECT_EQ(scripted.log()[2].cdb, (Bytes{0x55, 0x10, 0, 0, 0, 0, 0, 0, 60, 0}));
+         Bytes list(60, 0);
+         list[8] = 0x05;
+         list[9] = 0x30;
+         list[10] = 0x51;
+         list[23] = 150;
+         EXPECT_EQ(scripted.log()[2].data, list);
+     }},
+    {"SessionsComeFromTheFullTocAfterTheFirstFormIsRefused",
+     [] {
+         TempFolder folder;
+         OnSimulator<Dev_ATAPIReader> drive(twoSessionDisc(folder.file("disc")));
+         // The first READ TOC is the session count's.
+         drive.drive().drive().addFault(Fault::senseOn(0x43, sense::kInvalidFieldInCdb, 2));
+         DiscLayout layout;
+         InitDiscLayout(layout);
+         layout.trackCount = 2;
+         layout.tracks[0].session = layout.tracks[1].session = 0;
+         ASSERT_TRUE(drive.device.ReadSessions(layout));
+         EXPECT_EQ(layout.tracks[0].session, 1);
+         EXPECT_EQ(layout.tracks[1].session, 2);
+         const std::vector<Bytes> tocs = drive.cdbs(0x43);
+         ASSERT_EQ(tocs.size(), 3u);
+         EXPECT_EQ(tocs[1], (Bytes{0x43, 0, 0xC0, 0, 0, 0, 0, 0x01, 0x90, 0}));
+         EXPECT_EQ(tocs[2], (Bytes{0x43, 0, 0x02, 0, 0, 0, 0, 0x01, 0x90, 0}));
+     }},
+    {"AudioIsReadAsCdDaSectors",
+     [] {
+         using D = MixedModeDisc;
+         TempFolder folder;
+         OnSimulator<Dev_ATAPIReader> drive(D::create(folder.file("disc")));
+         ASSERT_EQ(drive.device.ReadCDDA(static_cast<int32_t>(D::kAudioStart), 2, 0), 0);
+         const uint8_t* data = drive.device.GetDataBuffer();
+         EXPECT_EQ(Bytes(data, data + 2 * 2352), D::rawBytes(folder.file("disc"), D::kAudioStart, 2, 0, 2352));
+         EXPECT_EQ(drive.cdbs(0xBE), (std::vector<Bytes>{{0xBE, 0x04, 0, 0, 0, static_cast<uint8_t>(D::kAudioStart),
+                                                           0, 0, 2, 0x10, 0, 0}}));
+     }},
+    {"NextWritableAddressIsZeroForAnIllegalModeAndMinusOneForOtherFailures",
+     [] {
+         OnSimulator<Dev_ATAPIRecorder> drive;
+         drive.drive().drive().addFault(Fault::senseOn(0x52, sense::kIllegalModeForTrack));
+         drive.drive().drive().addFault(Fault::senseOn(0x52, sense::kInvalidFieldInCdb, 2, 2));
+         EXPECT_EQ(drive.device.FirstWriteAdress(nullptr, 0, nullptr, 0), 0);
+         EXPECT_EQ(drive.device.FirstWriteAdress(nullptr, 0, nullptr, 0), -1);
+         EXPECT_EQ(drive.device.GetFreeBlocks(), 0);
+         EXPECT_EQ(drive.cdbs(0x52)[0], (Bytes{0x52, 0x01, 0, 0, 0, 0xFF, 0, 0, 28, 0}));
+     }},
+    {"TheTrayMovesWithTwelveByteStartStopUnit",
+     [] {
+         OnSimulator<Dev_ATAPIReader> drive;
+         EXPECT_EQ(drive.device.Eject(), 0);
+         EXPECT_TRUE(drive.drive().drive().status().trayOpen);
+         EXPECT_EQ(drive.device.Load(), 0);
+         EXPECT_FALSE(drive.drive().drive().status().trayOpen);
+         EXPECT_EQ(drive.cdbs(0x1B)[0], (Bytes{0x1B, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0}));
      }},
     {"ProbeLoadThatLoadsMakesCanLoadTrue",
      [] {
