@@ -9,7 +9,6 @@
 namespace drive_commands {
 namespace {
 
-constexpr uint32_t kKilobytesPerFactor = 176;
 // The page search stops at this offset; a page found before it is read for
 // at most this many bytes more, so that many are cleared before the reply.
 constexpr size_t kPageSearchEnd = 500;
@@ -94,8 +93,8 @@ int32_t Dev_ATAPIReader::GetMaxSpeed() {
 
 bool Dev_ATAPIReader::SetSpeed(int32_t factor) {
     uint8_t cdb[12] = {0xBB};
-    WriteBigEndian16(cdb + 2, static_cast<uint32_t>(factor * 176));
-    WriteBigEndian16(cdb + 4, static_cast<uint32_t>(std::min(factor, 4) * 176));
+    WriteBigEndian16(cdb + 2, static_cast<uint32_t>(factor) * kKilobytesPerFactor);
+    WriteBigEndian16(cdb + 4, static_cast<uint32_t>(std::min(factor, 4)) * kKilobytesPerFactor);
     return ExecCommand(12, cdb, 0, kNoData) == 0;
 }
 

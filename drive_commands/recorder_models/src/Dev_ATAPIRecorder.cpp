@@ -14,7 +14,6 @@ constexpr int64_t kReadyPollBeforeMs = 5000;
 constexpr int64_t kReadyPollAfterMs = 20000;
 constexpr int64_t kCloseSettleMs = 190000;
 constexpr int64_t kWaitLimitMs = 30 * 60 * 1000;
-constexpr uint32_t kKilobytesPerFactor = 176;
 constexpr size_t kParameterListLength = 60;
 constexpr size_t kPageCopied = 52;
 constexpr uint16_t kAudioPause = 150;
@@ -39,11 +38,16 @@ bool Dev_ATAPIRecorder::SetSpeed(int32_t factor) {
 }
 
 int32_t Dev_ATAPIRecorder::GetFreeBlocks() {
+    uint8_t* data = GetDataBuffer();
+    if (!data)
+        return 0;
+    // A short reply leaves zeros, never an older answer: an empty disc
+    // without room.
+    std::memset(data, 0, 32);
     uint8_t cdb[10] = {0x51};
     WriteBigEndian16(cdb + 7, 32);
     if (ExecCommand(10, cdb, 32, kDataIn) != 0)
         return 0;
-    const uint8_t* data = GetDataBuffer();
     const uint8_t discStatus = data[2] & 0x03;
     if (discStatus != 0 && discStatus != 1)
         return 0;
@@ -86,6 +90,8 @@ int16_t Dev_ATAPIRecorder::SetConfig(const WriteConfig& config, int32_t) {
 }
 
 int16_t Dev_ATAPIRecorder::sendWriteParameters(const uint8_t* list) {
+    if (!GetDataBuffer())
+        return -1;
     std::memcpy(GetDataBuffer(), list, kParameterListLength);
     uint8_t cdb[10] = {0x55, 0x10};
     WriteBigEndian16(cdb + 7, kParameterListLength);
@@ -93,12 +99,16 @@ int16_t Dev_ATAPIRecorder::sendWriteParameters(const uint8_t* list) {
 }
 
 int32_t Dev_ATAPIRecorder::FirstWriteAdress(uint8_t*, int32_t, int32_t*, int32_t) {
+    uint8_t* data = GetDataBuffer();
+    if (!data)
+        return -1;
+    // A short reply leaves zeros: a track without free blocks.
+    std::memset(data, 0, 28);
     uint8_t cdb[10] = {0x52, 0x01};
     WriteBigEndian32(cdb + 2, 0xFF);
     WriteBigEndian16(cdb + 7, 28);
     if (ExecCommand(10, cdb, 28, kDataIn) != 0)
         return DecodeSense(GetSenseData()).asc == 0x64 ? 0 : -1;
-    const uint8_t* data = GetDataBuffer();
     if (ReadBigEndian32(data + 16) == 0)
         return -1;
     return ReadBigEndian32(data + 12);

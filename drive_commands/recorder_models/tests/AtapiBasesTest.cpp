@@ -439,6 +439,25 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(drive.device.GetFreeBlocks(), 0);
          EXPECT_EQ(drive.cdbs(0x52)[0], (Bytes{0x52, 0x01, 0, 0, 0, 0xFF, 0, 0, 28, 0}));
      }},
+    {"AShortDiscInformationReplyLeavesNoRoomInsteadOfAnOlderAnswer",
+     [] {
+         ScriptedDriveFixture scripted(
+             answeringInquiry([](const ScriptedCommand& command, uint8_t* buffer, uint8_t*) {
+                 if (command.cdb[0] == 0x51)
+                     return reply(buffer, command.length, {0, 32, 0x01});
+                 if (command.cdb[0] != 0x52)
+                     return SgResult{};
+                 Bytes track(28, 0);
+                 WriteBigEndian32(track.data() + 12, 100);
+                 WriteBigEndian32(track.data() + 16, 1000);
+                 return reply(buffer, command.length, track);
+             }));
+         Dev_ATAPIRecorder device(GetScsiManager());
+         ASSERT_TRUE(device.AttachDevice(0, 0));
+         EXPECT_EQ(device.FirstWriteAdress(nullptr, 0, nullptr, 0), 100);
+         std::memset(device.GetDataBuffer(), 0x40, 64);
+         EXPECT_EQ(device.GetFreeBlocks(), 0);
+     }},
     {"TheTrayMovesWithTwelveByteStartStopUnit",
      [] {
          OnSimulator<Dev_ATAPIReader> drive;

@@ -54,6 +54,9 @@ public:
     uint16_t GetBlockLength() const { return m_blockLength; }
 
 protected:
+    // Page 2Ah gives speeds in kB/s, 176 to a factor.
+    static constexpr uint32_t kKilobytesPerFactor = 176;
+
     // The list ending with the speed code's factor of kB/s in bytes
     // [offset, offset + 1] of page 2Ah.
     const int32_t* speedListFromPage(size_t offset);
