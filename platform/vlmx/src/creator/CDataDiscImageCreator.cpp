@@ -12,10 +12,12 @@
 #include "creator/CSilentContext.h"
 #include "creator/projectVolume.h"
 #include "creator/volumeOptions.h"
+#include "disc_filesystems/engine/mediumKinds.h"
 #include "disc_filesystems/iso/CISOVolume.h"
 #include "imaging/CSessionedDiscImage.h"
 #include "manager/CEngine.h"
 #include "manager/CManager.h"
+#include "vlmx/ICDInfo.h"
 #include "vlmx/IDataProject.h"
 #include "vlmx/IFilesystemObject.h"
 #include "vlmx/IString.h"
@@ -41,6 +43,17 @@ std::vector<std::string> filesystemNamesOf(IDataProject* project) {
             names.emplace_back(name->getText());
     }
     return names;
+}
+
+// The category of the medium's disc type as its disc description (20)
+// gives it; -1 without a medium or a description of a known type.
+int32_t categoryOf(IInterface* medium) {
+    ICDInfo* description = nullptr;
+    if (!medium || !medium->QueryInterface(ICDInfo::kId, reinterpret_cast<void**>(&description)))
+        return -1;
+    THold<ICDInfo> held(description);
+    const MediumKind* kind = findMediumKind(description->getDiscType());
+    return kind ? kind->mediumClass : -1;
 }
 
 // What the volume's own estimate adds for that many more files and
@@ -186,12 +199,14 @@ int32_t CDataDiscImageCreator::volumeOptions() {
     if (!data)
         return 0;
     bool videoFolder;
+    IInterface* medium;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         videoFolder = m_videoFolder;
+        medium = withReference(m_targetMedium);
     }
-    // No medium tells the disc type yet.
-    return volumeOptionsOfNames(filesystemNamesOf(data.get()), -1, videoFolder);
+    THold<IInterface> target(medium);
+    return volumeOptionsOfNames(filesystemNamesOf(data.get()), categoryOf(target.get()), videoFolder);
 }
 
 int64_t CDataDiscImageCreator::getCreatorValue(int32_t additionalFiles, int32_t additionalDirectories) {
