@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "core/resultCodes.h"
+#include "dvdFolderTestSupport.h"
 #include "fakes/TCountedFake.h"
 #include "imaging/imageJobSupport.h"
 #include "manager/CJobContext.h"
+#include "vlmx/IDataDiscImageCreatorOptions.h"
 #include "vlmx/IFeedback.h"
 #include "vlmx/IManager.h"
 
@@ -193,6 +195,36 @@ TEST_F(ImageJobFeedback, aFullDiskMidWriteFailsTheJobAndLeavesThePreviousFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectOnlyThePreviousFile();
+}
+
+// The program retries a video DVD from a folder without the DVD-Video
+// placement when preparing fails with one of the IFO, BUP or VOB codes
+// -103 to -106 (here: the IFO file of its title set is missing): that code must be the last error and the event the
+// feedback records as the first error, and the retry must succeed.
+TEST_F(ImageJobFeedback, aVideoFolderWithoutAnIfoFailsWithTheCodeTheProgramRetriesOn) {
+    std::vector<projectTree::Entry> tree{{"VIDEO_TS/"}};
+    for (const auto& [name, bytes] : dvdFolderTest::goodFolder())
+        if (name != "VTS_01_0.IFO")
+            tree.push_back({"VIDEO_TS/" + name, static_cast<int64_t>(bytes.size()), bytes});
+    THold<IDataProject> project(
+        projectTree::makeProject(m_scratch.path() / "video", tree, {"ISO9660-Level 1"}, "VIDEO"));
+    ASSERT_TRUE(project);
+    CImageJob job(project.get());
+    THold<IDataDiscImageCreatorOptions> options(job.creatorAs<IDataDiscImageCreatorOptions>());
+    ASSERT_TRUE(options);
+    options->setVideoFolder(true);
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(job.prepare());
+    const int32_t code = VLMX_GetLastError();
+    EXPECT_TRUE(code <= -103 && code >= -106) << code;
+    const auto errors = std::count_if(m_feedback.events.begin(), m_feedback.events.end(),
+                                      [](int32_t event) { return event < 0; });
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(sawEvent(code));
+
+    options->setVideoFolder(false);
+    ASSERT_TRUE(job.prepare()) << VLMX_GetLastError();
+    EXPECT_TRUE(job.write(m_target));
 }
 
 }  // namespace
