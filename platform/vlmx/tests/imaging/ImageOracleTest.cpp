@@ -12,7 +12,9 @@
 
 #include "fakes/CFakeDiscDescription.h"
 #include "imaging/imageJobSupport.h"
+#include "core/resultCodes.h"
 #include "vlmx/IDiscImageCapacity.h"
+#include "vlmx/IElToritoComponent.h"
 
 namespace vlmx::engine {
 namespace {
@@ -160,6 +162,59 @@ TEST(ImageOracle, anEmptyProjectGivesAnEmptyImageTheReadersOpen) {
     const auto sevenZip = scratch.path() / "7z";
     EXPECT_EQ(shell("7z x -y -o" + q(sevenZip) + " " + q(iso)).status, 0);
     EXPECT_TRUE(!std::filesystem::exists(sevenZip) || std::filesystem::is_empty(sevenZip));
+}
+
+// The project's "ElTorito" component as the file-system page sets it.
+void makeBootable(IDataProject* project, const std::filesystem::path& bootFile, const std::string& entry) {
+    THold<IString> name(projectTree::text("ElTorito"));
+    THold<IInterface> component(project->getComponent(name.get()));
+    ASSERT_TRUE(component);
+    void* face = nullptr;
+    ASSERT_TRUE(component->QueryInterface(IElToritoComponent::kId, &face));
+    THold<IElToritoComponent> elTorito(static_cast<IElToritoComponent*>(face));
+    THold<IString> url(projectTree::text(projectTree::fileUrlOf(bootFile)));
+    THold<IString> descriptor(projectTree::text(entry));
+    EXPECT_TRUE(elTorito->setBootImageFile(url.get()));
+    EXPECT_TRUE(elTorito->setBootEntry(descriptor.get()));
+}
+
+TEST(ImageOracle, aBootableProjectGivesTheBootEntryXorrisoReports) {
+    CScratchFolder scratch("oracle-boot");
+    const auto source = scratch.path() / "source";
+    THold<IDataProject> project(projectTree::makeProject(source, oracleTree(), {"ISO9660-Level 2", "Joliet"}, "BOOT"));
+    ASSERT_TRUE(project);
+    projectTree::writeEntry(scratch.path(), {"boot.img", 2048});
+    makeBootable(project.get(), scratch.path() / "boot.img", "bootimage.raw:x86;noemulation;4;0");
+    CImageJob job(project.get());
+    const auto iso = scratch.path() / "image.iso";
+    ASSERT_TRUE(job.prepare() && job.write(iso));
+
+    const Shell report = shell("xorriso -indev " + q(iso) + " -report_el_torito plain");
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find("El Torito boot img :   1  BIOS  y   none  0x0000  0x00      4"), std::string::npos)
+        << report.out;
+    expectExtractionEqual("xorriso -osirrox on -indev " + q(iso) + " -extract / " + q(scratch.path() / "xorriso"),
+                          source, scratch.path() / "xorriso");
+}
+
+TEST(ImageOracle, aBootEntryTheEngineCannotReadPreparesNoImage) {
+    CScratchFolder scratch("oracle-boot-refused");
+    THold<IDataProject> project(
+        projectTree::makeProject(scratch.path() / "source", {{"f.txt", 10}}, {"ISO9660-Level 2"}, "BOOT"));
+    ASSERT_TRUE(project);
+    projectTree::writeEntry(scratch.path(), {"boot.img", 2048});
+    for (const char* entry : {"bootimage.raw:z80;noemulation;4;0", "bootimage.raw:x86;noemulation;4", "x86;harddisk;1;0",
+                              "bootimage.raw:x86;144disk;70000;0", "bootimage.raw:x86;144disk;-1;0"}) {
+        makeBootable(project.get(), scratch.path() / "boot.img", entry);
+        CImageJob job(project.get());
+        VLMX_SetLastError(0, nullptr);
+        EXPECT_FALSE(job.prepare()) << entry;
+        EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument) << entry;
+    }
+    makeBootable(project.get(), scratch.path() / "missing.img", "bootimage.raw:x86;noemulation;4;0");
+    CImageJob job(project.get());
+    EXPECT_FALSE(job.prepare());
+    EXPECT_EQ(VLMX_GetLastError(), kResultImageNotComposed);
 }
 
 }  // namespace
