@@ -157,6 +157,23 @@ TEST_F(ImageJobFeedback, aCancelMidWriteLeavesNothingAndReportsTheCancelCode) {
     }
 }
 
+// A source that vanished after composing fails the read: the image-file
+// code as last error and as the one error event, never 100 %.
+TEST_F(ImageJobFeedback, aVanishedSourceFailsTheJobWithOneErrorEvent) {
+    CImageJob job(m_project);
+    ASSERT_TRUE(job.prepare());
+    std::filesystem::remove(m_scratch.path() / "source" / "two.bin");
+    VLMX_SetLastError(0, nullptr);
+    EXPECT_FALSE(job.write(m_target));
+    EXPECT_EQ(VLMX_GetLastError(), kResultImageNotWritten);
+    EXPECT_EQ(std::count_if(m_feedback.events.begin(), m_feedback.events.end(), [](int32_t code) { return code < 0; }),
+              1);
+    EXPECT_TRUE(sawEvent(kResultImageNotWritten));
+    const std::vector<int32_t>& writing = m_feedback.progress[CJobContext::kWritingProgress];
+    EXPECT_EQ(std::count(writing.begin(), writing.end(), 100), 0);
+    expectOnlyThePreviousFile();
+}
+
 TEST_F(ImageJobFeedback, aCancelWhileComposingPreparesNoImage) {
     m_feedback.cancelPreparing = true;
     CImageJob job(m_project);
