@@ -34,7 +34,9 @@ public:
         *out = nullptr;
         return false;
     }
-    vlmx::IString* GetName() override { return nullptr; }
+    vlmx::IString* GetFormatName() override { return nullptr; }
+    vlmx::IString* GetFormatId() override { return nullptr; }
+    vlmx::IEnum* GetExtensions() override { return nullptr; }
     const std::string& name() const { return m_name; }
 
 private:

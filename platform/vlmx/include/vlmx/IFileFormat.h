@@ -5,6 +5,7 @@
 
 namespace vlmx {
 
+class IEnum;
 class IString;
 
 // A file format of the engine ("fileformat.discimage.iso", ".cuebin",
@@ -13,8 +14,15 @@ class IFileFormat : public IInterface {
 public:
     static constexpr int32_t kId = 70;
 
-    // The format's name, with one reference.
-    virtual IString* GetName() = 0;  // op1
+    // The name shown to the user ("ISO", "CUE/BIN", "CRVDISC"), with one
+    // reference.
+    virtual IString* GetFormatName() = 0;  // op1
+    // The id the serializer knows the format by ("fileformat.discimage.iso"),
+    // with one reference.
+    virtual IString* GetFormatId() = 0;  // op2
+    // The file extensions with their leading dot, as an `IEnum` of `IString`
+    // (10), with one reference.
+    virtual IEnum* GetExtensions() = 0;  // op3
 
 protected:
     virtual ~IFileFormat() = default;

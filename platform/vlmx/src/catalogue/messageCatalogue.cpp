@@ -11,6 +11,8 @@ namespace {
 // buffer internals 33 to 35 and the two end markers are in no class; the
 // other progress and bookkeeping messages are trace messages.
 constexpr CatalogueEntry kEntries[] = {
+    {-231, 0, MessageClass::error, "The disc image file could not be opened."},
+    {-230, 0, MessageClass::error, "The disc image file is damaged or of no format this program reads."},
     {-221, 0, MessageClass::error, "The image file could not be written."},
     {-220, 0, MessageClass::error, "The disc image could not be composed from the project."},
     {-211, 0, MessageClass::error, "The project file could not be written."},

@@ -21,6 +21,10 @@ inline constexpr int32_t kResultProjectFileNotWritten = -211;
 inline constexpr int32_t kResultImageNotComposed = -220;
 // An image file could not be written (or its target not prepared).
 inline constexpr int32_t kResultImageNotWritten = -221;
+// An image file that is damaged, truncated or of no format the engine reads.
+inline constexpr int32_t kResultImageFileDamaged = -230;
+// An image file (or the ".bin" its sheet names) that could not be opened.
+inline constexpr int32_t kResultImageFileNotOpened = -231;
 // The catalogue's "not enough space available": the target of an image file
 // cannot hold it (free space, or the largest file its file system takes).
 inline constexpr int32_t kResultNotEnoughSpace = -107;

@@ -8,10 +8,11 @@
 #include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
+#include "formats/CFileFormat.h"
 #include "formats/CImageWriteJob.h"
+#include "formats/crvdiscImageStream.h"
 #include "formats/imageFile.h"
 #include "peru/ILog.h"
-#include "projectfile/CProjectFileFormat.h"
 #include "projectfile/projectFile.h"
 #include "streams/fileUrl.h"
 #include "vlmx/IDataProject.h"
@@ -33,18 +34,13 @@ Refusal noSuchFormat(IString* formatName) {
 constexpr const char* kIsoFormatName = "fileformat.discimage.iso";
 // Raw Mode 1 sectors in a ".bin" and the ".cue" that names it.
 constexpr const char* kCueBinFormatName = "fileformat.discimage.cuebin";
+// The engine's own CRVDISC file of every track, written as one stream.
+constexpr const char* kCrvdiscFormatName = "fileformat.discimage.vlmx";
 
 bool isProjectFormat(IString* formatName) { return std::strcmp(formatName->getText(), kProjectFormatName) == 0; }
 
 // The local path of a "file:" URL or of an absolute path.
-std::optional<std::string> localPathOf(IString* path) {
-    const std::string text = path->getText();
-    if (text.rfind("file:", 0) == 0)
-        return pathFromFileUrl(text);
-    if (!text.empty() && text.front() == '/')
-        return text;
-    return std::nullopt;
-}
+std::optional<std::string> localPathOf(IString* path) { return localPathFromText(path->getText()); }
 
 Refusal failed(int32_t code, const std::string& what, const std::string& path) {
     CLastError::set(code, nullptr);
@@ -58,7 +54,8 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
     if (!source || !path || !formatName)
         return refuseArgument();
     const bool iso = std::strcmp(formatName->getText(), kIsoFormatName) == 0;
-    if (!iso && std::strcmp(formatName->getText(), kCueBinFormatName) != 0)
+    const bool crvdisc = std::strcmp(formatName->getText(), kCrvdiscFormatName) == 0;
+    if (!iso && !crvdisc && std::strcmp(formatName->getText(), kCueBinFormatName) != 0)
         return noSuchFormat(formatName);
     const auto local = localPathOf(path);
     ISessionedDiscImage* image = nullptr;
@@ -66,11 +63,11 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
         return refuseArgument();
     THold<ISessionedDiscImage> heldImage(image);
     CImageWriteJob job(image);
-    THold<IReadStream> stream(job.watch(image->CreateImageStream()));
+    THold<IReadStream> stream(job.watch(crvdisc ? createCrvdiscStream(image) : image->CreateImageStream()));
     if (!stream)
         return failed(job.finish(kResultImageNotWritten), "the image has no stream to write to", *local);
-    const int32_t code =
-        job.finish(iso ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local));
+    const int32_t code = job.finish(iso || crvdisc ? writeImageFile(stream.get(), *local)
+                                                   : writeCueBinFiles(stream.get(), *local));
     if (code != 0)
         return failed(code, "the image could not be written to", *local);
     return true;
@@ -93,9 +90,10 @@ bool CMultiURLSerializer::SaveProject(IInterface* project, IString* path, IStrin
 IFileFormat* CMultiURLSerializer::RegisterFormat(IString* formatName) {
     if (!formatName)
         return refuseArgument();
-    if (!isProjectFormat(formatName))
+    const FileFormatInfo* info = findFileFormat(formatName->getText());
+    if (!info)
         return noSuchFormat(formatName);
-    IFileFormat* format = new (std::nothrow) CProjectFileFormat();
+    IFileFormat* format = new (std::nothrow) CFileFormat(*info);
     if (!format)
         CLastError::set(kResultOutOfMemory, nullptr);
     return format;

@@ -6,9 +6,9 @@ namespace vlmx::engine {
 
 // The global serializer of images and projects. It saves and loads the
 // project file "fileformat.project.vlmx" and writes a disc image (85) as
-// "fileformat.discimage.iso" or "fileformat.discimage.cuebin", each to a
-// "file:" URL or an absolute path; the CRVDISC format answers "no such
-// format" yet.
+// "fileformat.discimage.iso", "fileformat.discimage.cuebin" or
+// "fileformat.discimage.vlmx" (CRVDISC), each to a "file:" URL or an
+// absolute path, and registers the format object of each name.
 class CMultiURLSerializer final : public TEngineObject<IMultiURLSerializer, IMultiURLSerializer::kId> {
 public:
     CMultiURLSerializer() = default;

@@ -6,17 +6,24 @@
 #include "core/CLastError.h"
 #include "core/resultCodes.h"
 #include "creator/CDataDiscImageCreator.h"
+#include "formats/imageFileReader.h"
 #include "imaging/CSessionedDiscImage.h"
 #include "manager/CEngine.h"
 #include "manager/CJobContext.h"
 #include "manager/CManager.h"
 #include "options/CFilterProviderAndListener.h"
+#include "streams/fileUrl.h"
+#include "vlmx/IManager.h"
 #include "vlmx/IOptions.h"
 #include "vlmx/ISessionedDiscImage.h"
 #include "vlmx/IString.h"
+#include "vlmx/entryPoints.h"
 
 namespace vlmx::engine {
 namespace {
+
+// The option that asks for the data to be cached before writing.
+constexpr int32_t kCacheOption = 2;
 
 bool notAvailable(const char* operation) {
     reportNotAvailable(operation);
@@ -73,12 +80,36 @@ IOptionsFilterProvider* CSessionedDiscImageWriter::GetOptionsFilterProvider() {
     return m_filterProvider;
 }
 
+// Caching is wanted through the options (option 2) for a prepared image
+// that is not cached yet.
 bool CSessionedDiscImageWriter::NeedsCaching() {
-    return notAvailable("ISessionedDiscImageWriter::NeedsCaching");
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_options && m_options->GetOption(kCacheOption) != 0 && m_image && !m_cache.isCached(m_image);
 }
 
+// The cache goes to the writer's temporary location, else to the manager's
+// caching folder; afterwards the writer's image reads the cache file.
 bool CSessionedDiscImageWriter::CacheToHardDisk() {
-    return notAvailable("ISessionedDiscImageWriter::CacheToHardDisk");
+    THold<IInterface> held(GetDiscImage());
+    if (!held)
+        return false;
+    if (m_cache.isCached(static_cast<ISessionedDiscImage*>(held.get())))
+        return true;
+    IString* location = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        location = withReference(m_temporaryLocation);
+    }
+    THold<IString> folder(location ? location : VLMX_GetMan()->getCachingFolder());
+    const auto local = folder ? localPathFromText(folder->getText()) : std::nullopt;
+    if (!local)
+        return refuseArgument();
+    ISessionedDiscImage* cached = m_cache.cache(static_cast<ISessionedDiscImage*>(held.get()), *local);
+    if (!cached)
+        return false;
+    replaceHeld(m_lock, m_image, cached);
+    cached->Release();
+    return true;
 }
 
 bool CSessionedDiscImageWriter::NeedsErase() {
@@ -101,12 +132,24 @@ bool CSessionedDiscImageWriter::SimulateWrite() {
 
 void CSessionedDiscImageWriter::Reset() {
     replaceHeld(m_lock, m_image, static_cast<ISessionedDiscImage*>(nullptr));
+    m_cache.clear();
     replaceHeld(m_lock, m_creator, static_cast<IInterface*>(nullptr));
     replaceHeld(m_lock, m_medium, static_cast<IInterface*>(nullptr));
 }
 
-bool CSessionedDiscImageWriter::OpenSourceImage(IString*) {
-    return notAvailable("ISessionedDiscImageWriter::OpenSourceImage");
+// The image of an ISO, CUE/BIN or CRVDISC file becomes the writer's image.
+bool CSessionedDiscImageWriter::OpenSourceImage(IString* path) {
+    const auto local = path ? localPathFromText(path->getText()) : std::nullopt;
+    if (!local)
+        return refuseArgument();
+    ISessionedDiscImage* image = nullptr;
+    if (const int32_t code = openImageFile(*local, &image); code != 0) {
+        CLastError::set(code, nullptr);
+        return false;
+    }
+    replaceHeld(m_lock, m_image, image);
+    image->Release();
+    return true;
 }
 
 bool CSessionedDiscImageWriter::AcceptMediumForVerify(IInterface*) {

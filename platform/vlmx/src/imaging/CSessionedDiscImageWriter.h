@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "core/TEngineObject.h"
+#include "imaging/CImageCache.h"
 #include "vlmx/ISessionedDiscImageWriter.h"
 
 namespace vlmx {
@@ -15,9 +16,10 @@ class CFilterProviderAndListener;
 // The sessioned disc-image writer. It holds the creator, the destination
 // medium and the options, and offers the options-filter provider of the
 // destination medium, which has no filter while no medium kind is known.
-// Preparing composes the data creator's image, which is the source object
-// that the serializer writes to an image file; caching, writing to a medium
-// and verifying are not available yet.
+// Preparing composes the data creator's image (or opening a source image
+// reads one from a file), which is the source object that the serializer
+// writes to an image file and that caching copies to the hard disk; writing
+// to a medium and verifying are not available yet.
 class CSessionedDiscImageWriter final
     : public TEngineObject<ISessionedDiscImageWriter, ISessionedDiscImageWriter::kId> {
 public:
@@ -68,6 +70,8 @@ private:
     IString* m_temporaryLocation = nullptr;
     ISessionedDiscImage* m_image = nullptr;
     CFilterProviderAndListener* const m_filterProvider;
+    // The prepared image cached on the hard disk; m_image then reads it.
+    CImageCache m_cache;
 };
 
 }  // namespace vlmx::engine

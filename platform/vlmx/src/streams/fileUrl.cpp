@@ -80,4 +80,12 @@ std::string escapeUrlPath(const std::string& path) {
     return escaped;
 }
 
+std::optional<std::string> localPathFromText(const std::string& text) {
+    if (text.rfind("file:", 0) == 0)
+        return pathFromFileUrl(text);
+    if (!text.empty() && text.front() == '/')
+        return text;
+    return std::nullopt;
+}
+
 }  // namespace vlmx::engine

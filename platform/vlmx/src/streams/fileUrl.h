@@ -13,6 +13,10 @@ namespace vlmx::engine {
 // or escapes a "%" badly or decodes to a NUL byte.
 std::optional<std::string> pathFromFileUrl(const std::string& url);
 
+// The local path of a "file:" URL or of an absolute path; nothing for any
+// other text.
+std::optional<std::string> localPathFromText(const std::string& text);
+
 // The escaped form of a name or path, for appending to a URL.
 std::string escapeUrlPath(const std::string& path);
 

@@ -139,14 +139,16 @@ TEST_F(StartUpTest, EngineStepsOfTheGuiRunAnswerAsTheProgramExpects) {
         writer, entry<VLMX_CreateObjectFunction>("VLMX_Project_CreateOptionsFilterProviderAndListener"));
     EXPECT_EQ(provider->attached, 1);
     EXPECT_TRUE(provider->hasInnerProvider());
-    // 9: the CUE/BIN format registered with the serializer; it offers no
-    // file-format object for images yet, and the program goes on.
+    // 9: the CUE/BIN format registered with the serializer, which answers
+    // its file-format object.
     auto* serializer =
         created<IMultiURLSerializer>(entry<VLMX_CreateObjectFunction>("VLMX_Project_GetGlobalMultiURLSerializer"));
     ASSERT_NE(serializer, nullptr);
     IString* formatName = manager->createName("fileformat.discimage.cuebin", -1);
     ASSERT_NE(formatName, nullptr);
-    EXPECT_EQ(serializer->RegisterFormat(formatName), nullptr);
+    IFileFormat* format = serializer->RegisterFormat(formatName);
+    ASSERT_NE(format, nullptr);
+    format->Release();
     formatName->Release();
     serializer->Release();
     // 10: the video and audio sides' manager.

@@ -63,29 +63,33 @@ TEST(GlobalObjectsTest, TheGlobalFactoryIsOneObjectThatTakesTheFactoriesOfEachKi
     static_cast<CManager*>(VLMX_GetMan())->engineObjects().releaseAll();
 }
 
-TEST(GlobalObjectsTest, TheSerializerRefusesTheFormatsItDoesNotWriteYet) {
+TEST(GlobalObjectsTest, TheSerializerRefusesFormatsItDoesNotKnowAndSourcesThatAreNoImage) {
     auto* serializer = answered<IMultiURLSerializer>(VLMX_Project_GetGlobalMultiURLSerializer);
     ASSERT_NE(serializer, nullptr);
     IManager* manager = VLMX_GetMan();
+    IString* unknown = manager->createName("fileformat.discimage.nrg", -1);
     IString* crvDisc = manager->createName("fileformat.discimage.vlmx", -1);
     IString* path = manager->createString("/tmp/image.crvdisc", -1);
     CCountedObject source;
 
     VLMX_SetLastError(0, nullptr);
-    EXPECT_EQ(serializer->RegisterFormat(crvDisc), nullptr);
+    EXPECT_EQ(serializer->RegisterFormat(unknown), nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
     VLMX_SetLastError(0, nullptr);
-    EXPECT_FALSE(serializer->WriteSource(&source, path, crvDisc, 0));
+    EXPECT_FALSE(serializer->WriteSource(&source, path, unknown, 0));
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
     EXPECT_FALSE(serializer->SaveProject(&source, path, crvDisc));
     void* project = reinterpret_cast<void*>(1);
     EXPECT_FALSE(serializer->LoadProject(path, crvDisc, 53, &project));
     EXPECT_EQ(project, nullptr);
     EXPECT_EQ(VLMX_GetLastError(), kResultUnknownName);
+    EXPECT_FALSE(serializer->WriteSource(&source, path, crvDisc, 0));
+    EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
     EXPECT_FALSE(serializer->WriteSource(nullptr, path, crvDisc, 0));
     EXPECT_EQ(VLMX_GetLastError(), kResultInvalidArgument);
     EXPECT_EQ(source.count(), 1);
 
+    unknown->Release();
     crvDisc->Release();
     path->Release();
     serializer->Release();

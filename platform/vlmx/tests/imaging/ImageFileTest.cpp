@@ -17,6 +17,7 @@
 #include "core/resultCodes.h"
 #include "ecmaReference.h"
 #include "creator/projectTreeSupport.h"
+#include "imaging/imageTestSupport.h"
 #include "vlmx/IDataDiscImageCreatorOptions.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
 #include "vlmx/IMultiURLSerializer.h"
@@ -51,68 +52,18 @@ struct Row {
     bool joliet;
 };
 
-int run(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    ::pclose(pipe);
-    return text;
-}
-
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-IMultiURLSerializer* serializer() {
-    IMultiURLSerializer* answer = nullptr;
-    VLMX_Project_GetGlobalMultiURLSerializer(IMultiURLSerializer::kId, reinterpret_cast<void**>(&answer));
-    return answer;
-}
-
-bool writeSource(IInterface* source, const std::filesystem::path& path,
-                 const std::string& formatName = "fileformat.discimage.iso") {
-    THold<IMultiURLSerializer> held(serializer());
-    THold<IString> target(text(path.string()));
-    THold<IString> format(text(formatName));
-    return held && held->WriteSource(source, target.get(), format.get(), 0);
-}
-
-// The prepared image of the project (one reference), through the data
-// factory's creator and the writer; null when a step refuses.
-ISessionedDiscImage* preparedImage(IDataProject* project) {
-    THold<IDiscImageCreatorFactory> factory(VLMX_CreateMSISODiscImageCreatorFactory());
-    THold<IInterface> creator(factory ? factory->CreateCreator(project, 0) : nullptr);
-    ISessionedDiscImageWriter* writer = nullptr;
-    if (!creator || !VLMX_Project_CreateSessionedDiscImageWriter(ISessionedDiscImageWriter::kId,
-                                                                 reinterpret_cast<void**>(&writer)))
-        return nullptr;
-    THold<ISessionedDiscImageWriter> heldWriter(writer);
-    if (!writer->SetCreator(creator.get()) || !writer->PrepareImageStreams() || !writer->PrepareForWriting())
-        return nullptr;
-    THold<IInterface> source(writer->GetSourceObject());
-    ISessionedDiscImage* image = nullptr;
-    if (source)
-        source->QueryInterface(ISessionedDiscImage::kId, reinterpret_cast<void**>(&image));
-    return image;
-}
+using imageTest::contentOf;
+using imageTest::output;
+using imageTest::preparedImage;
+using imageTest::quoted;
+using imageTest::run;
+using imageTest::writeSource;
 
 // The project's image written by the serializer to path; false when any
 // step refuses.
 bool writeIso(IDataProject* project, const std::filesystem::path& path) {
     THold<ISessionedDiscImage> image(preparedImage(project));
     return image && writeSource(image.get(), path);
-}
-
-std::string contentOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ImageFileIso : public testing::TestWithParam<Row> {};

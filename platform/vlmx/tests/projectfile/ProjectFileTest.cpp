@@ -127,7 +127,7 @@ TEST(ProjectFile, theSerializerRegistersTheFormatAndRefusesOthers) {
     THold<IString> format(text(projectFileTest::kFormat));
     THold<IFileFormat> registered(serializer->RegisterFormat(format.get()));
     ASSERT_TRUE(registered);
-    EXPECT_EQ(projectFileTest::shown(registered->GetName()), "\"fileformat.project.vlmx\"");
+    EXPECT_EQ(projectFileTest::shown(registered->GetFormatId()), "\"fileformat.project.vlmx\"");
 
     THold<IDataProject> project(newProject(0));
     VLMX_SetLastError(0, nullptr);
