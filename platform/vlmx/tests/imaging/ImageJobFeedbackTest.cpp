@@ -142,7 +142,7 @@ TEST_F(ImageJobFeedback, aCancelMidWriteLeavesNothingAndReportsTheCancelCode) {
     ASSERT_TRUE(job.prepare());
     m_feedback.cancelWritingAt = 10;
     VLMX_SetLastError(0, nullptr);
-    for (const char* format : {"fileformat.discimage.iso", "fileformat.discimage.cuebin"}) {
+    for (const char* format : {"fileformat.discimage.iso", "fileformat.discimage.cuebin", "fileformat.discimage.vlmx"}) {
         m_feedback.writingCancelled = false;
         m_feedback.progress[CJobContext::kWritingProgress].clear();
         m_feedback.events.clear();
