@@ -1,23 +1,34 @@
 #include "creator/CDataDiscImageCreator.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/CEngineString.h"
 #include "core/CLastError.h"
 #include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
 #include "core/references.h"
+#include "creator/CBootImage.h"
 #include "creator/CSilentContext.h"
 #include "creator/projectVolume.h"
 #include "creator/volumeOptions.h"
+#include "disc_filesystems/engine/mediumKinds.h"
 #include "disc_filesystems/iso/CISOVolume.h"
 #include "imaging/CSessionedDiscImage.h"
+#include "peru/ILog.h"
 #include "manager/CEngine.h"
 #include "manager/CManager.h"
+#include "project/CDataProject.h"
+#include "project/CElToritoComponent.h"
+#include "streams/streamFactories.h"
+#include "vlmx/ICDInfo.h"
 #include "vlmx/IDataProject.h"
 #include "vlmx/IFilesystemObject.h"
+#include "vlmx/IReadStream.h"
+#include "vlmx/IReadStreamLocator.h"
 #include "vlmx/IString.h"
 
 namespace vlmx::engine {
@@ -41,6 +52,42 @@ std::vector<std::string> filesystemNamesOf(IDataProject* project) {
             names.emplace_back(name->getText());
     }
     return names;
+}
+
+// The category of the medium's disc type as its disc description (20)
+// gives it; -1 without a medium or a description of a known type.
+int32_t categoryOf(IInterface* medium) {
+    ICDInfo* description = nullptr;
+    if (!medium || !medium->QueryInterface(ICDInfo::kId, reinterpret_cast<void**>(&description)))
+        return -1;
+    THold<ICDInfo> held(description);
+    const MediumKind* kind = findMediumKind(description->getDiscType());
+    return kind ? kind->mediumClass : -1;
+}
+
+// Gives the volume the project's boot image when its El Torito component
+// has a boot entry. False (the last error set) for an entry the engine does
+// not read or a boot-image file that cannot be opened.
+bool attachBootImage(CISOVolume* volume, IDataProject* project, IMessageSink* context) {
+    auto* own = dynamic_cast<CDataProject*>(project);
+    const std::optional<std::string> entry = own ? own->elTorito()->bootEntry() : std::nullopt;
+    if (!entry)
+        return true;
+    const std::optional<std::string> file = own->elTorito()->bootImageFile();
+    THold<CBootImage> bootImage(CBootImage::fromDescriptor(*entry));
+    if (!bootImage || !file) {
+        writeEngineLog(peru::LOG_LEVEL_WARNING, "the boot entry \"" + *entry + "\" has no boot image the engine reads");
+        return refuseArgument();
+    }
+    THold<IString> url(CEngineString::fromText(file->data(), static_cast<int32_t>(file->size())));
+    THold<IReadStreamLocator> locator(url ? createReadStreamLocator(url.get()) : nullptr);
+    THold<IReadStream> stream(locator ? openLocatedReadStream(locator.get(), context) : nullptr);
+    if (!stream || !volume->setBootImage(bootImage.get()) || !volume->setBootImageStream(stream.get())) {
+        CLastError::set(kResultImageNotComposed, nullptr);
+        writeEngineLog(peru::LOG_LEVEL_WARNING, "the boot image \"" + *file + "\" cannot be read");
+        return false;
+    }
+    return true;
 }
 
 // What the volume's own estimate adds for that many more files and
@@ -159,6 +206,8 @@ ISessionedDiscImage* CDataDiscImageCreator::composeImage(IMessageSink* context) 
     // The builder's own code tells why it refused, when it gives one.
     CLastError::set(0, nullptr);
     THold<CISOVolume> volume(buildProjectVolume(data.get(), volumeOptions(), context));
+    if (volume && !attachBootImage(volume.get(), data.get(), context))
+        return nullptr;
     if (!volume || !volume->prepare(0)) {
         if (CLastError::getCode() == 0)
             CLastError::set(kResultImageNotComposed, nullptr);
@@ -186,12 +235,14 @@ int32_t CDataDiscImageCreator::volumeOptions() {
     if (!data)
         return 0;
     bool videoFolder;
+    IInterface* medium;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         videoFolder = m_videoFolder;
+        medium = withReference(m_targetMedium);
     }
-    // No medium tells the disc type yet.
-    return volumeOptionsOfNames(filesystemNamesOf(data.get()), -1, videoFolder);
+    THold<IInterface> target(medium);
+    return volumeOptionsOfNames(filesystemNamesOf(data.get()), categoryOf(target.get()), videoFolder);
 }
 
 int64_t CDataDiscImageCreator::getCreatorValue(int32_t additionalFiles, int32_t additionalDirectories) {
@@ -202,6 +253,9 @@ int64_t CDataDiscImageCreator::getCreatorValue(int32_t additionalFiles, int32_t 
     THold<CISOVolume> volume(context ? buildProjectVolume(data.get(), volumeOptions(), context.get()) : nullptr);
     if (!volume)
         return 0;
+    // The boot image's sectors count too; one the engine cannot read fails
+    // composing later, not sizing.
+    attachBootImage(volume.get(), data.get(), context.get());
     const int64_t more = additionalBytes(volume.get(), additionalFiles, additionalDirectories);
     // A tree the builder cannot lay out (a damaged DVD-Video folder, a file
     // too large to address) is sized by the volume's own estimate.

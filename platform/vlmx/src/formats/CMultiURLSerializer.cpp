@@ -9,6 +9,7 @@
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
 #include "formats/CFileFormat.h"
+#include "formats/CImageWriteJob.h"
 #include "formats/crvdiscImageStream.h"
 #include "formats/imageFile.h"
 #include "peru/ILog.h"
@@ -61,11 +62,12 @@ bool CMultiURLSerializer::WriteSource(IInterface* source, IString* path, IString
     if (!local || !source->QueryInterface(ISessionedDiscImage::kId, reinterpret_cast<void**>(&image)))
         return refuseArgument();
     THold<ISessionedDiscImage> heldImage(image);
-    THold<IReadStream> stream(crvdisc ? createCrvdiscStream(image) : image->CreateImageStream());
+    CImageWriteJob job(image);
+    THold<IReadStream> stream(job.watch(crvdisc ? createCrvdiscStream(image) : image->CreateImageStream()));
     if (!stream)
-        return failed(kResultImageNotWritten, "the image has no stream to write to", *local);
-    const int32_t code =
-        iso || crvdisc ? writeImageFile(stream.get(), *local) : writeCueBinFiles(stream.get(), *local);
+        return failed(job.finish(kResultImageNotWritten), "the image has no stream to write to", *local);
+    const int32_t code = job.finish(iso || crvdisc ? writeImageFile(stream.get(), *local)
+                                                   : writeCueBinFiles(stream.get(), *local));
     if (code != 0)
         return failed(code, "the image could not be written to", *local);
     return true;

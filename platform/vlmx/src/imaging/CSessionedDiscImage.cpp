@@ -2,6 +2,7 @@
 
 #include "core/THold.h"
 #include "core/references.h"
+#include "manager/CJobContext.h"
 #include "streams/streamFactories.h"
 #include "vlmx/IReadStream.h"
 
@@ -12,6 +13,14 @@ CSessionedDiscImage::CSessionedDiscImage(CISOVolume* volume, std::unique_ptr<CIS
 
 CSessionedDiscImage::~CSessionedDiscImage() {
     m_volume->Release();
+    replaceHeld(m_contextLock, m_context, static_cast<CJobContext*>(nullptr));
+}
+
+void CSessionedDiscImage::keepJobContext(CJobContext* context) { replaceHeld(m_contextLock, m_context, context); }
+
+CJobContext* CSessionedDiscImage::jobContext() {
+    std::lock_guard<std::mutex> guard(m_contextLock);
+    return withReference(m_context);
 }
 
 int32_t CSessionedDiscImage::GetTrackMode(int32_t session, int32_t track) {

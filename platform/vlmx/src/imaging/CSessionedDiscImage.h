@@ -1,11 +1,14 @@
 #pragma once
 #include <memory>
+#include <mutex>
 
 #include "core/TEngineObject.h"
 #include "disc_filesystems/iso/CISOVolume.h"
 #include "vlmx/ISessionedDiscImage.h"
 
 namespace vlmx::engine {
+
+class CJobContext;
 
 // A data image of one session with one Mode 1 track, composed by the
 // builder. It keeps the volume and the image it detached: the image stream
@@ -25,12 +28,20 @@ public:
     IReadStream* CreateTrackStream(int32_t session, int32_t track) override;
     IReadStream* CreateImageStream() override;
 
+    // The context of the job that composed the image (one reference kept),
+    // which its file streams ask; writing the image goes on in it.
+    void keepJobContext(CJobContext* context);
+    // That context with one reference, or null.
+    CJobContext* jobContext();
+
 private:
     ~CSessionedDiscImage() override;
     static bool isTrack(int32_t session, int32_t track) { return session == 1 && track == 1; }
 
     CISOVolume* const m_volume;
     const std::unique_ptr<CISOVolume::DetachedImage> m_image;
+    std::mutex m_contextLock;  // guards m_context
+    CJobContext* m_context = nullptr;
 };
 
 }  // namespace vlmx::engine

@@ -1,11 +1,16 @@
 #include "imaging/CSessionedDiscImageWriter.h"
 
-#include "core/CLastError.h"
 #include "core/engineLog.h"
 #include "core/THold.h"
 #include "core/references.h"
+#include "core/CLastError.h"
+#include "core/resultCodes.h"
 #include "creator/CDataDiscImageCreator.h"
 #include "formats/imageFileReader.h"
+#include "imaging/CSessionedDiscImage.h"
+#include "manager/CEngine.h"
+#include "manager/CJobContext.h"
+#include "manager/CManager.h"
 #include "options/CFilterProviderAndListener.h"
 #include "streams/fileUrl.h"
 #include "vlmx/IManager.h"
@@ -156,11 +161,21 @@ bool CSessionedDiscImageWriter::PrepareImageStreams() {
     CDataDiscImageCreator* creator = CDataDiscImageCreator::fromInterface(held.get());
     if (!creator)
         return refuseArgument();
-    ISessionedDiscImage* image = creator->composeImage(nullptr);
-    if (!image)
+    // The job's context goes with the image: its streams ask it, and
+    // writing the image goes on in it.
+    THold<CJobContext> job(CEngine::getManager()->getJobContext()->createJobContext());
+    if (!job) {
+        CLastError::set(kResultOutOfMemory, nullptr);
         return false;
-    replaceHeld(m_lock, m_image, image);
-    image->Release();
+    }
+    job->setStep(JobStep::composing);
+    THold<ISessionedDiscImage> image(creator->composeImage(job.get()));
+    if (!image)
+        return job->endStep(CLastError::getCode()) == 0;
+    job->endStep(0);
+    if (auto* composed = dynamic_cast<CSessionedDiscImage*>(image.get()))
+        composed->keepJobContext(job.get());
+    replaceHeld(m_lock, m_image, image.get());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/references.h"
 #include "options/COptions.h"
 #include "project/CDataComponent.h"
+#include "project/CElToritoComponent.h"
 #include "project/CFilesystemObject.h"
 
 namespace vlmx::engine {
@@ -32,9 +33,11 @@ CDataProject::CDataProject(int32_t dataKind, IOptions* options, CFilesystemObjec
       m_options(withReference(options)),
       m_filesystem(withReference(filesystem)),
       m_component(withReference(component)),
-      m_subType(withReference(subType)) {}
+      m_subType(withReference(subType)),
+      m_elTorito(new CElToritoComponent()) {}
 
 CDataProject::~CDataProject() {
+    m_elTorito->Release();
     m_subType->Release();
     m_options->Release();
     m_component->Release();
@@ -63,9 +66,11 @@ bool CDataProject::requiresFinalizing() {
 }
 
 IInterface* CDataProject::getComponent(IString* name) {
-    if (!name || std::strcmp(name->getText(), CDataComponent::kName) != 0)
-        return nullptr;
-    return withReference<IInterface>(m_component);
+    if (name && std::strcmp(name->getText(), CDataComponent::kName) == 0)
+        return withReference<IInterface>(m_component);
+    if (name && std::strcmp(name->getText(), CElToritoComponent::kName) == 0)
+        return withReference<IInterface>(m_elTorito);
+    return nullptr;
 }
 
 int32_t CDataProject::reserved6() {

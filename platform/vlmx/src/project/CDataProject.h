@@ -8,11 +8,12 @@
 namespace vlmx::engine {
 
 class CDataComponent;
+class CElToritoComponent;
 class CFilesystemObject;
 
 // A data project (53 and 89): the root of its tree (an unnamed directory
 // "\" under the file-system object), the writing options, the sub-type and
-// the "Data" component.
+// the "Data" and "ElTorito" components.
 class CDataProject final : public TEngineObject<IDataProject, IProject::kId, IDataProject::kId> {
 public:
     static constexpr int32_t kScratchProtection = 3;
@@ -33,6 +34,9 @@ public:
     IFilesystemObject* getFilesystemObject() override;
     int32_t getDataKind() override;
 
+    // The boot settings, without a reference.
+    CElToritoComponent* elTorito() const { return m_elTorito; }
+
 private:
     CDataProject(int32_t dataKind, IOptions* options, CFilesystemObject* filesystem, CDataComponent* component,
                  IString* subType);
@@ -43,6 +47,7 @@ private:
     CFilesystemObject* m_filesystem;
     CDataComponent* m_component;
     IString* m_subType;
+    CElToritoComponent* const m_elTorito;
 };
 
 }  // namespace vlmx::engine

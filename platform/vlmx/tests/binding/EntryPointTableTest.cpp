@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "CEngineBinding.h"
 #include "fakes/TCountedFake.h"
@@ -194,10 +195,16 @@ const std::vector<Row>& rows() {
         {"VLMX_CreateIsoFilesystem",
          [](const Calls& c) {
              auto create = c.get<VLMX_CreateIsoFilesystemFunction>("VLMX_CreateIsoFilesystem");
-             void* out = &out;
-             c.expectNotAvailable("VLMX_CreateIsoFilesystem", [&] { return create(c.manager(), 1, 28, &out); });
-             EXPECT_EQ(out, nullptr);
-             c.expectNotAvailable("VLMX_CreateIsoFilesystem", [&] { return create(nullptr, 0, kUnknownId, nullptr); });
+             void* out = nullptr;
+             ASSERT_TRUE(create(c.manager(), 1, 28, &out));
+             c.release(static_cast<IInterface*>(out));
+             for (auto refused : {std::tuple<IManager*, int32_t>{nullptr, 28}, {c.manager(), kUnknownId}}) {
+                 out = &out;
+                 c.clearLastError();
+                 EXPECT_FALSE(create(std::get<0>(refused), 0, std::get<1>(refused), &out));
+                 EXPECT_EQ(out, nullptr);
+                 EXPECT_EQ(c.lastError(), kInvalidArgument);
+             }
          }},
         {"VLMX_CreatePopulateDirectory",
          [](const Calls& c) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/CLastError.h"
 #include "manager/CJobContext.h"
 #include "manager/IJobEventSink.h"
 #include "vlmx/IProperties.h"
@@ -25,7 +26,11 @@ struct RecordingSink : IJobEventSink {
         events.push_back({kind, severity, code, value});
     }
     void onProgress(int32_t phase, int32_t percent) override { progress.emplace_back(phase, percent); }
-    bool isCancelled(int32_t) override { return cancelAnswer; }
+    bool isCancelled(int32_t question) override {
+        questions.push_back(question);
+        return cancelAnswer;
+    }
+    std::vector<int32_t> questions;
 };
 
 class CJobContextTest : public testing::Test {
@@ -81,6 +86,59 @@ TEST_F(CJobContextTest, TheSinkCanCancelToo) {
     EXPECT_TRUE(m_context->isCancelled(4));
     m_context->setSink(nullptr);
     EXPECT_FALSE(m_context->isCancelled(4));
+}
+
+// The step, not the phase a reporter names, decides the progress kind and
+// the cancel question the program gets; a job's context reports where the
+// context that made it reports.
+TEST_F(CJobContextTest, TheStepChoosesTheProgressKindAndTheCancelQuestion) {
+    m_context->setSink(m_sink);
+    CJobContext* job = m_context->createJobContext();
+    ASSERT_NE(job, nullptr);
+    const struct {
+        JobStep step;
+        int32_t kind;
+        int32_t question;
+    } steps[] = {{JobStep::none, 4, 4},
+                 {JobStep::composing, CJobContext::kPreparingProgress, CJobContext::kPreparingQuestion},
+                 {JobStep::writingImage, CJobContext::kWritingProgress, CJobContext::kWritingQuestion}};
+    for (const auto& row : steps) {
+        job->setStep(row.step);
+        m_sink->progress.clear();
+        m_sink->questions.clear();
+        job->reportProgress(4, 30);
+        job->isCancelled(4);
+        EXPECT_EQ(m_sink->progress, (std::vector<std::pair<int32_t, int32_t>>{{row.kind, 30}}));
+        EXPECT_EQ(m_sink->questions, std::vector<int32_t>{row.question});
+    }
+    EXPECT_EQ(job->Release(), 0);
+}
+
+// A failure reaches the program as one error event: the reporter's own
+// when it sent one, else the step's; a cancelled step ends with the cancel
+// code, reported and set as the last error.
+TEST_F(CJobContextTest, EndingAStepReportsItsFailureOnceAndACancelAsTheCancelCode) {
+    m_context->setSink(m_sink);
+    m_context->setStep(JobStep::composing);
+    m_context->reportEvent(32, 1, -106, nullptr);
+    EXPECT_EQ(m_context->reportedError(), -106);
+    EXPECT_EQ(m_context->endStep(-220), -220);
+    EXPECT_EQ(CLastError::getCode(), -220);
+    EXPECT_EQ(m_sink->events.size(), 1u);
+
+    m_context->setStep(JobStep::writingImage);
+    EXPECT_EQ(m_context->endStep(-221), -221);
+    ASSERT_EQ(m_sink->events.size(), 2u);
+    EXPECT_EQ(m_sink->events[1][2], -221);
+
+    m_sink->cancelAnswer = true;
+    m_context->setStep(JobStep::writingImage);
+    EXPECT_EQ(m_context->endStep(-221), kResultCancelled);
+    EXPECT_EQ(CLastError::getCode(), kResultCancelled);
+    ASSERT_EQ(m_sink->events.size(), 3u);
+    EXPECT_EQ(m_sink->events[2][2], kResultCancelled);
+    EXPECT_EQ(m_context->endStep(0), 0);
+    EXPECT_EQ(m_sink->events.size(), 3u);
 }
 
 }  // namespace
