@@ -5,15 +5,19 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <win32/tlhelp32.h>
 
 #include "peru/IDynamicLibrary.h"
 #include "peru/P.h"
+#include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/IWxApp.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
 #include "vexcda/appcore/CLanguageHelper.h"
@@ -24,8 +28,17 @@
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
 
+class CMainDlg;
+
+namespace peru::media {
+class ISystem;
+}  // namespace peru::media
+
 namespace vlmx {
 class IDiscImageCreatorFactory;
+class IFeedback;
+class IOptions;
+class IPopulateDirectory;
 class IEnum;
 class IFileAccess;
 class IInterface;
@@ -169,7 +182,7 @@ public:
     CString GetCurrentProjectTypeKey() const override;
     bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
     bool IsWritingToImageFile() const override { return false; }
-    bool HasAudioDevice() const override { return false; }
+    bool HasAudioDevice() const override { return m_audioDevicePresent; }
 
     // IProjectNameContext: the current start mode, -1 without a project.
     int GetProjectType() const override { return m_currentStartMode; }
@@ -182,6 +195,35 @@ public:
     const CProjectNames& GetProjectNames() const { return m_projectNames; }
     // The language the GUI run chose; empty outside the run.
     peru::CLanguageID GetLanguageCode() const;
+
+    // --- GUI run, idle processing and exit ---
+    // Posts to the application thread; before the first idle moment the
+    // message is queued and posted then, after those queued before it.
+    // Messages 1809, 1811 and 1834 carry an engine object as lParam: a post
+    // that fails releases it and is logged.
+    virtual void PostAppMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnIdle(LONG count) override;
+    BOOL IsIdleMessage(MSG* message) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    int ExitInstance() override;
+    // "No audio device found in system.\nThis module is disabled."; 0.
+    int ReportNoAudioDevice();
+    bool IsAudioDevicePresent() const { return m_audioDevicePresent; }
+    bool IsFolderAccessWarning() const { return m_folderAccessWarning; }
+    bool IsVideoModeReplaced() const { return m_videoModeReplaced; }
+    // Whether messages are still held back for the first idle moment.
+    bool IsHoldingPostedMessages() const;
+    // The wx host application (the module loader makes it); one reference
+    // kept, null releases it.
+    void SetWxApp(vxcda::IWxApp* wxApp);
+    vxcda::IWxApp* GetWxApp() const { return m_wxApp.get(); }
+    HACCEL GetAcceleratorTable() const { return m_accelerators; }
+    // The main dialog while the GUI run shows it, else null.
+    CMainDlg* GetMainDlg() const { return m_mainDlg; }
+    // The start-up's probe (step "check-audio-adapter"): sets
+    // audioDevicePresent and videoModeReplaced, logs what it found, and
+    // replaces a start mode that needs audio output by 1.
+    void CheckAudioAdapter(peru::media::ISystem* media);
 
 protected:
     int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
@@ -213,4 +255,36 @@ private:
     CPathManager* m_pathManager = nullptr;
     CTextPlaceholders m_placeholders;
     bool m_closing = false;
+
+    // --- GUI run, idle processing and exit ---
+    struct DeferredMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    bool PostNow(UINT message, WPARAM wParam, LPARAM lParam);
+    void LoadAcceleratorTable();
+    bool CreateEngineManager();
+    bool SetUpEngineManager();
+    void CreateEngineObjects();
+    void ShutDownEngineManager();
+    void ShutDownGuiRun();
+    void RunMainDialog(CMainDlg& dialog);
+
+    mutable std::mutex m_postingMutex; // guards m_holdPosting and m_deferredMessages
+    bool m_holdPosting = true;
+    std::deque<DeferredMessage> m_deferredMessages;
+    HACCEL m_accelerators = nullptr;
+    peru::P<vxcda::IWxApp> m_wxApp;
+    bool m_audioDevicePresent = false;
+    bool m_folderAccessWarning = false;
+    bool m_videoModeReplaced = false;
+    CMainDlg* m_mainDlg = nullptr;
+    vlmx::IOptions* m_projectOptions = nullptr;
+    vlmx::IPopulateDirectory* m_populateDirectory = nullptr;
+    vlmx::IInterface* m_searchDirectory = nullptr;
+    vlmx::IInterface* m_engineObjectAfterSearch = nullptr;
+    vlmx::IFeedback* m_feedback = nullptr;
+    int m_feedbackFlags[2] = {0, 1};
+    peru::P<vxcda::CDeviceChangeBroadcaster> m_deviceChanges;
 };
