@@ -1,0 +1,157 @@
+#include "crv_inet2/crv_inet2.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "CProblemReportArchive.h"
+
+struct cinet_Helper {
+    std::mutex lock;  // guards everything below
+    std::u16string productName;
+    std::u16string version;
+    std::u16string language;
+    std::u16string logFolderText;  // as given, with a trailing "/"
+    std::string logFolder;         // the same in UTF-8
+    std::string report;
+    cinet::CProblemReportArchive attachments;
+};
+
+namespace {
+
+constexpr int32_t SUPPORT_GO_ON = 8;
+constexpr int32_t MENU_CONTACT_SUPPORT = 9;
+
+std::u16string text(const char16_t* value) { return value ? std::u16string(value) : std::u16string(); }
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string toUtf8(const std::u16string& text) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            result += char(code);
+        } else if (code < 0x800) {
+            result += char(0xC0 | (code >> 6));
+            result += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            result += char(0xE0 | (code >> 12));
+            result += char(0x80 | ((code >> 6) & 0x3F));
+            result += char(0x80 | (code & 0x3F));
+        } else {
+            result += char(0xF0 | (code >> 18));
+            result += char(0x80 | ((code >> 12) & 0x3F));
+            result += char(0x80 | ((code >> 6) & 0x3F));
+            result += char(0x80 | (code & 0x3F));
+        }
+    }
+    return result;
+}
+
+char16_t* copyWide(const std::u16string& value) {
+    auto* copy = static_cast<char16_t*>(std::malloc((value.size() + 1) * sizeof(char16_t)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, value.c_str(), (value.size() + 1) * sizeof(char16_t));
+    return copy;
+}
+
+} // namespace
+
+extern "C" {
+
+cinet_Helper* cinet_Init(const char16_t* productName, const char16_t* version, const char16_t* language,
+                         const char16_t* logFolder) {
+    std::u16string folderText = text(logFolder);
+    if (folderText.empty()) return nullptr;
+    if (folderText.back() != u'/') folderText += u'/';
+    const std::string folder = toUtf8(folderText);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    auto* helper = new cinet_Helper;
+    helper->productName = text(productName);
+    helper->version = text(version);
+    helper->language = text(language);
+    helper->logFolderText = folderText;
+    helper->logFolder = folder;
+    return helper;
+}
+
+void cinet_Shutdown(cinet_Helper* helper) { delete helper; }
+
+int32_t cinet_CanContactSupport(cinet_Helper*) { return SUPPORT_GO_ON; }
+
+int32_t cinet_ProblemReportSetReport(cinet_Helper* helper, const char16_t* path) {
+    if (!helper || !path || !*path) return 2;
+    std::lock_guard guard(helper->lock);
+    helper->report = toUtf8(path);
+    return 0;
+}
+
+int32_t cinet_ProblemReportAddFile(cinet_Helper* helper, const char16_t* path) {
+    if (!helper || !path) return 2;
+    const std::string file = toUtf8(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return 2;
+    std::lock_guard guard(helper->lock);
+    helper->attachments.add(file);
+    return 0;
+}
+
+int32_t cinet_ProblemReportSend(cinet_Helper* helper) {
+    if (!helper) return 2;
+    std::lock_guard guard(helper->lock);
+    if (helper->report.empty()) return 2;
+    cinet::CProblemReportArchive archive;
+    archive.add(helper->report);
+    for (const std::string& file : helper->attachments.files()) archive.add(file);
+    helper->report.clear();
+    helper->attachments.clear();
+    const std::string target = cinet::reserveReportArchive(helper->logFolder);
+    if (target.empty()) return 3;
+    if (archive.writeTo(target)) return 0;
+    std::remove(target.c_str());
+    return 3;
+}
+
+char16_t* cinet_GetProductDisplayVersion(cinet_Helper*, const char16_t* version) { return copyWide(text(version)); }
+
+char16_t* cinet_GetLogFolder(cinet_Helper* helper) {
+    return helper ? copyWide(helper->logFolderText) : nullptr;
+}
+
+int32_t cinet_StartAllChecks(cinet_Helper*, int32_t) { return 0; }
+
+int32_t cinet_SetProductLang(cinet_Helper* helper, const char16_t* language) {
+    if (!helper) return 2;
+    std::lock_guard guard(helper->lock);
+    helper->language = text(language);
+    return 0;
+}
+
+int32_t cinet_GetInAppMessageCount(cinet_Helper*) { return 0; }
+int32_t cinet_GetInAppMessageType(cinet_Helper*, int32_t) { return 0; }
+char16_t* cinet_GetInAppMessageText(cinet_Helper*, int32_t) { return nullptr; }
+char16_t* cinet_GetInAppMessageName(cinet_Helper*, int32_t) { return nullptr; }
+int32_t cinet_ProcessInAppMessage(cinet_Helper*, int32_t) { return 0; }
+int32_t cinet_ChannelsGetCount(cinet_Helper*) { return 0; }
+int32_t cinet_ChannelsGetEnabled(cinet_Helper*, const char16_t*) { return 0; }
+
+char16_t* cinet_GetMenuItemsTextByMenuID(cinet_Helper*, int32_t id) {
+    return id == MENU_CONTACT_SUPPORT ? copyWide(u"Contact support") : nullptr;
+}
+
+int32_t cinet_ProcessMenuItem(cinet_Helper*, int32_t) { return 0; }
+
+char* cinet_MakeLinkTargetURLFromTarget(cinet_Helper*, const char*, const char*) { return nullptr; }
+
+void cinet_FreeString(char* text) { std::free(text); }
+void cinet_FreeWideString(char16_t* text) { std::free(text); }
+}
