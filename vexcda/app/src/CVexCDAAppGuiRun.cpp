@@ -30,11 +30,18 @@
 #include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CExceptionBase.h"
 #include "vexcda/app/CVexCDAApp.h"
-#include "vexcda/app/IWxApp.h"
+#include "vexcda/app/CWxApp.h"
 #include "vexcda/appcore/LocalizeText.h"
 #include "vexcda/controls/CPleaseWait.h"
 #include "vexcda/mainwnd/CMainDlg.h"
+#include "statistics/statistics.h"
+#include "vexcda/services/CCrvInetHelper.h"
+#include "vexcda/services/CLogFileManager.h"
+#include "vexcda/services/CTempFileContainer.h"
+#include "vexcda/services/CUsedFeatureLogger.h"
+#include "vexcda/services/CheckControlledFolderAccess.h"
 #include "vexcda/services/CreateEngineString.h"
+#include "vexcda/skins/CSkinManager.h"
 #include "vlmx/IFeedback.h"
 #include "vlmx/IManager.h"
 #include "vlmx/IOptions.h"
@@ -51,6 +58,17 @@ constexpr const char16_t* kRunSource = u"src/vexcda/VexCDA";
 
 void startStep(int step, const char16_t* text = u"") { vexcda::Trace(kRunSource, 2000 + step, text); }
 void endStep(int step) { vexcda::Trace(kRunSource, 3000 + step, u""); }
+
+// The program's extended text log in the log folder.
+constexpr const char16_t* kTextLogName = u"olvera23.log";
+
+// Keeps the new object and releases the one held before.
+template <class Object>
+void replace(Object*& member, Object* made) {
+    Object* previous = member;
+    member = made;
+    if (previous) previous->Release();
+}
 
 template <class Interface>
 void releaseAndClear(Interface*& object) {
@@ -254,10 +272,12 @@ void CVexCDAApp::RunGui() {
                        u"", MB_OK);
         SetEngineStringManager(nullptr);
         ReleaseEngineObjects();
+        peru::gui::getAnimationManager()->unregisterLoader(mngLoader.get());
         return;
     }
     // 16.
     startStep(16);
+    ClearDrivesEnumerated();
     CreateEngineObjects();
     // 17. The feedback object comes with the burn workflow; until then the
     // manager reports to none.
@@ -271,9 +291,32 @@ void CVexCDAApp::RunGui() {
         m_pathManager->GetFolder(CPathManager::FOLDER_LANGUAGE, CPathManager::LOCATION_FOLDER),
         [this](int feature) { return HasFeature(feature); }, vexcda::IsTraceEnabled());
     m_languageHelper->Init();
+    StartServices();
+    // 19.
+    startStep(19);
+    if (HasFeature(14)) stats_init("Corvane Olvera 23", true, nullptr, nullptr);
+    // 20.
+    startStep(20);
+    if (!LoadSkins()) {
+        // The run ends here: it lets go of what it made so far.
+        if (m_inetHelper) m_inetHelper->Shutdown();
+        m_inetHelper.reset();
+        ReleaseServices();
+        peru::gui::getAnimationManager()->unregisterLoader(mngLoader.get());
+        return;
+    }
     // 21, 22.
     startStep(21);
     CheckAudioAdapter(peru::getGlobalObject<peru::media::ISystem>().get());
+    // 23.
+    startStep(23);
+    int enumerationTime = 0;
+    int32_t driveCount = 0;
+    int enumerationResult = 0;
+    {
+        CPleaseWait wait(LocalizeText("CVexCDAApp.StartingUp", CString(u"Starting...")), 500, 0, -1, 1);
+        enumerationResult = EnumerateDrives(&enumerationTime, &driveCount);
+    }
     // 24.
     startStep(24);
     m_reportLog.PushElement(m_reportLog.MakeProcessElement("init-modules"));
@@ -295,13 +338,18 @@ void CVexCDAApp::RunGui() {
     {
         CPleaseWait wait(LocalizeText("CVexCDAApp.LoadingPlugins", CString(u"Please wait...\n\nLoading Plugins...")),
                          100, 0, -1, 1);
+        // 29.
+        startStep(29);
+        replace(m_tempFileContainer, new CTempFileContainer());
+        m_tempFileContainer->ProcessRecordedFiles();
+        m_tempFileContainer->SetFolder(m_pathManager->GetFolder(CPathManager::FOLDER_CACHING, CPathManager::LOCATION_FOLDER));
         startStep(33);
         m_reportLog.EndProcess("init-plugins");
     }
     // 34.
     startStep(34);
     mainDlg->SetIcons(m_largeIcon, m_smallIcon);
-    mainDlg->SetDriveEnumeration(0, 0, 0);
+    mainDlg->SetDriveEnumeration(enumerationTime, enumerationResult, driveCount);
     m_pMainWnd = mainDlg.get();
     m_mainDlg = mainDlg.get();
     // 36.
@@ -363,7 +411,59 @@ void CVexCDAApp::RunMainDialog(CMainDlg& dialog) {
     }
 }
 
+void CVexCDAApp::StartServices() {
+    const CString logFolder = m_pathManager->GetFolder(CPathManager::FOLDER_LOG, CPathManager::LOCATION_FOLDER);
+    replace(m_logFileManager, new CLogFileManager(logFolder));
+    replace(m_usedFeatureLogger, new vxcda::CUsedFeatureLogger());
+    m_inetHelper = std::make_unique<CCrvInetHelper>();
+    const peru::CLanguageID language = GetLanguageCode();
+    const char16_t* code = language.getShortLanguageCode();
+    m_inetHelper->init(CString(m_productDisplayName), CString(m_displayVersion), CString(code ? code : u"en"), logFolder);
+    if (!logFolder.IsEmpty()) m_reportLog.AttachTextLog(m_logFileManager->GetLogFolder() + kTextLogName);
+
+    m_reportLog.PushElement(m_reportLog.MakeProcessElement("controlled-folder-access"));
+    m_folderAccessWarning = false;
+    try {
+        const int access = CheckControlledFolderAccess(&m_reportLog);
+        m_folderAccessWarning = access == 2 || access == 3;
+    } catch (...) {
+        m_folderAccessWarning = true;
+    }
+    m_reportLog.EndProcess("controlled-folder-access");
+}
+
+bool CVexCDAApp::LoadSkins() {
+    m_reportLog.PushElement(m_reportLog.MakeProcessElement("init-skins"));
+    SetSkinManager(nullptr);
+    auto skins = std::make_unique<vxcda::CSkinManager>(peru::wstringToUtf8(
+        m_pathManager->GetFolder(CPathManager::FOLDER_SKINS, CPathManager::LOCATION_DATA_FOLDER).str()));
+    try {
+        skins->LoadSkins();
+    } catch (const CSkinManagerException& error) {
+        m_reportLog.AddException(error, error.GetKind().c_str());
+        skins.reset();
+        ShowMessage(LocalizeText("CSkinManager.NoSkinError", CString(u"No Skins found. Please reinstall the program."))
+                        .str(),
+                    MB_ICONINFORMATION);
+        m_reportLog.EndProcess("init-skins");
+        return false;
+    }
+    SetSkinManager(std::move(skins));
+    m_reportLog.EndProcess("init-skins");
+    return true;
+}
+
+void CVexCDAApp::ReleaseServices() {
+    replace(m_tempFileContainer, static_cast<CTempFileContainer*>(nullptr));
+    replace(m_usedFeatureLogger, static_cast<vxcda::CUsedFeatureLogger*>(nullptr));
+    replace(m_logFileManager, static_cast<CLogFileManager*>(nullptr));
+}
+
 void CVexCDAApp::ShutDownGuiRun() {
+    // 3.
+    endStep(3);
+    if (m_inetHelper) m_inetHelper->Shutdown();
+    m_inetHelper.reset();
     // 4.
     endStep(4);
     if (m_mainDlg) m_mainDlg->StopTimer();
@@ -393,9 +493,14 @@ void CVexCDAApp::ShutDownGuiRun() {
     m_pszProfileName = nullptr;
     // 20.
     endStep(20);
+    SetSkinManager(nullptr);
     if (m_pathManager) m_pathManager->Release();
     m_pathManager = nullptr;
-    m_wxApp = nullptr;
+    m_wxApp.reset();
+    // 23.
+    // 22.
+    endStep(22);
+    ReleaseServices();
     // 23.
     endStep(23);
 }

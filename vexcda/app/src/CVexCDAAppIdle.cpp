@@ -11,7 +11,7 @@
 #include <win32/winuser.h>
 
 #include "vexcda/app/CVexCDAApp.h"
-#include "vexcda/app/IWxApp.h"
+#include "vexcda/app/CWxApp.h"
 #include "vexcda/appcore/LocalizeText.h"
 #include "vlmx/IInterface.h"
 
@@ -66,7 +66,7 @@ BOOL CVexCDAApp::OnIdle(LONG count) {
             m_deferredMessages.clear();
         }
     }
-    if (m_wxApp) m_wxApp->OnIdle();
+    if (auto* wxApp = dynamic_cast<vxcda::CWxApp*>(m_wxApp.get())) wxApp->OnIdle();
     return CVexCDAStarter::OnIdle(count);
 }
 
@@ -109,8 +109,6 @@ void CVexCDAApp::LoadAcceleratorTable() {
     if (m_accelerators) DestroyAcceleratorTable(m_accelerators);
     m_accelerators = LoadAcceleratorsW(AfxGetResourceHandle(), u"IDR_MAINFRAME");
 }
-
-void CVexCDAApp::SetWxApp(vxcda::IWxApp* wxApp) { m_wxApp = wxApp; }
 
 int CVexCDAApp::ReportNoAudioDevice() {
     const CString text =

@@ -11,23 +11,26 @@
 
 #include <win32/types.h>
 
-#include "peru/CObject.h"
-#include "vexcda/app/IWxApp.h"
+#include "vexcda/app/ModuleHosts.h"
 
 class wxEventLoopBase;
 
 namespace vxcda {
 
-class CWxApp : public peru::CObject, public virtual IWxApp {
+class CWxApp : public IWxApp {
 public:
     // The wx resource file of the modules is not loaded here (loadXmlResource
     // false); true is refused with an exception, as there is none yet.
     CWxApp(HWND mainWindow, const std::u16string& applicationName, const std::u16string& vendorName,
            bool loadXmlResource);
     ~CWxApp() override;
+    CWxApp(const CWxApp&) = delete;
+    CWxApp& operator=(const CWxApp&) = delete;
 
-    void OnIdle() override;
-    bool IsXmlResourceLoaded() const override { return false; }
+    // wxWidgets' idle processing (after a one-time preparation), then the
+    // thread's queued asynchronous calls: the alertable zero sleep of the
+    // original.
+    void OnIdle();
 
     HWND GetMainWindow() const { return m_mainWindow; }
     int GetIdleCalls() const { return m_idleCalls; }
