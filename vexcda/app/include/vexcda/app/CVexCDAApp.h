@@ -5,15 +5,21 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <win32/tlhelp32.h>
 
 #include "peru/IDynamicLibrary.h"
 #include "peru/P.h"
+#include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
 #include "vexcda/appcore/CLanguageHelper.h"
@@ -21,11 +27,31 @@
 #include "vexcda/appcore/CTextPlaceholders.h"
 #include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/CCrvInetHelper.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
+#include "vexcda/skins/CSkinManager.h"
+
+class CComboBox;
+
+class CLogFileManager;
+class CMainDlg;
+class CTempFileContainer;
+
+namespace vxcda {
+class CUsedFeatureLogger;
+}  // namespace vxcda
+
+namespace peru::media {
+class ISystem;
+}  // namespace peru::media
 
 namespace vlmx {
+class IString;
 class IDiscImageCreatorFactory;
+class IFeedback;
+class IOptions;
+class IPopulateDirectory;
 class IEnum;
 class IFileAccess;
 class IInterface;
@@ -243,7 +269,7 @@ public:
     CString GetCurrentProjectTypeKey() const override;
     bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
     bool IsWritingToImageFile() const override { return false; }
-    bool HasAudioDevice() const override { return false; }
+    bool HasAudioDevice() const override { return m_audioDevicePresent; }
 
     // IProjectNameContext: the current start mode, -1 without a project.
     int GetProjectType() const override { return m_currentStartMode; }
@@ -256,6 +282,90 @@ public:
     const CProjectNames& GetProjectNames() const { return m_projectNames; }
     // The language the GUI run chose; empty outside the run.
     peru::CLanguageID GetLanguageCode() const;
+
+    // --- GUI run, idle processing and exit ---
+    // Posts to the application thread; before the first idle moment the
+    // message is queued and posted then, after those queued before it.
+    // Messages 1809, 1811 and 1834 carry an engine object as lParam: a post
+    // that fails releases it and is logged.
+    virtual void PostAppMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnIdle(LONG count) override;
+    BOOL IsIdleMessage(MSG* message) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    int ExitInstance() override;
+    // "No audio device found in system.\nThis module is disabled."; 0.
+    int ReportNoAudioDevice();
+    bool IsAudioDevicePresent() const { return m_audioDevicePresent; }
+    bool IsFolderAccessWarning() const { return m_folderAccessWarning; }
+    bool IsVideoModeReplaced() const { return m_videoModeReplaced; }
+    // Whether messages are still held back for the first idle moment.
+    bool IsHoldingPostedMessages() const;
+    HACCEL GetAcceleratorTable() const { return m_accelerators; }
+    // The main dialog while the GUI run shows it, else null.
+    CMainDlg* GetMainDlg() const { return m_mainDlg; }
+    // The services the GUI run makes; null outside it.
+    CLogFileManager* GetLogFileManager() const { return m_logFileManager; }
+    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger; }
+    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
+    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer; }
+    // The start-up's probe (step "check-audio-adapter"): sets
+    // audioDevicePresent and videoModeReplaced, logs what it found, and
+    // replaces a start mode that needs audio output by 1.
+    void CheckAudioAdapter(peru::media::ISystem* media);
+
+    // ---- Crash logs, module loading, file dialogs, theme and skin commands, drives
+    // (CVexCDAAppCrash.cpp, CVexCDAAppModules.cpp, CVexCDAAppDialogs.cpp,
+    // CVexCDAAppThemes.cpp, CVexCDAAppDrives.cpp)
+    // Installs the crash handler before the engine is loaded (log folder of a
+    // path manager for the program folder); nothing under a sanitizer build.
+    void InstallCrashHandler();
+
+    // Loads what a module kind needs; false when a host or the wx host
+    // application failed, or when the feature of kind 1, 2 or 7 is off.
+    bool LoadModules(int kind, bool showWaitWindow);
+    // The makers of hosts, the wx host application and the graphics settings.
+    vxcda::ModuleFactory& GetModuleFactory() { return m_moduleFactory; }
+    // The module kind a start mode needs (-1: none).
+    static int GetModuleForStartMode(int startMode);
+    vxcda::IWxApp* GetLoadedWxApp() const { return m_wxApp.get(); }
+    // The host registered under a start mode, null when none or failed.
+    vxcda::IWxProjectManager* GetWxProjectManager(int startMode) const;
+    bool HasWxProjectManagerEntry(int startMode) const { return m_wxProjectManagers.count(startMode) != 0; }
+    vxcda::IMovieDiscGraphicsSettings* GetGraphicsSettings() const { return m_graphicsSettings.get(); }
+
+    // File dialogs: filters and initial folders.
+    CString GetAudioFileFilter(bool withPlaylists, bool withSummaryEntries) const;
+    CString GetAudioFileExtensions(bool withPlaylists) const;
+    bool BrowseForBackupFile(CString& path, const CString& initialPath, const CString& title);
+    CString GetInitialProjectDirectory();
+    void SetInitialProjectDirectory(const CString& path);
+    CString GetInitialDirectory(const CString& dialogKey, const CString& defaultPath);
+    void SetInitialDirectory(const CString& dialogKey, const CString& path);
+    CString GetDesktopDirectory() const;
+
+    // Theme and skin commands (32847, 32849 to 32851) and message 1834.
+    bool OnSkinsCommand();
+    void OnAuthoringThemesCommand();
+    void OnMovieEditorThemesCommand();
+    void OnCoverEditorThemesCommand();
+    void OnSkinSelectionRequest(vlmx::IString* skin);
+    // The skin manager the GUI run makes (null without skins).
+    vxcda::CSkinManager* GetSkinManager() const { return m_skinManager.get(); }
+    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager) { m_skinManager = std::move(manager); }
+
+    // Drives. The first enumeration asks the engine; later ones return 0.
+    int EnumerateDrives(int* enumerationTime = nullptr, int32_t* driveCount = nullptr);
+    bool AreDrivesEnumerated() const { return m_drivesEnumerated; }
+    void ClearDrivesEnumerated() { m_drivesEnumerated = false; }
+    const std::vector<int>& GetAvailableDiscTypeList() const { return m_availableDiscTypes; }
+    void FillDriveComboBox(CComboBox& box, int kind);
+    void ApplySelectedDrive();
+    // The first reader whose root begins with the letter (one reference for
+    // the caller), null when none.
+    vlmx::IInterface* FindDriveByLetter(char16_t letter) const;
+    void CheckIncompatibleVirtualDrives();
+    void UpdateAutoplayHandlerActions();
+    // ---- end of crash logs, modules, dialogs, themes, drives
 
 protected:
     int ShowStartMessage(const std::u16string& text, UINT style) override { return ShowMessage(text, style); }
@@ -313,4 +423,67 @@ private:
     CPathManager* m_pathManager = nullptr;
     CTextPlaceholders m_placeholders;
     bool m_closing = false;
+
+    // --- GUI run, idle processing and exit ---
+    struct DeferredMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    bool PostNow(UINT message, WPARAM wParam, LPARAM lParam);
+    void LoadAcceleratorTable();
+    bool CreateEngineManager();
+    bool SetUpEngineManager();
+    void CreateEngineObjects();
+    void ShutDownEngineManager();
+    void ShutDownGuiRun();
+    void RunMainDialog(CMainDlg& dialog);
+    void StartServices();
+    bool LoadSkins();
+    void ReleaseServices();
+
+    mutable std::mutex m_postingMutex; // guards m_holdPosting and m_deferredMessages
+    bool m_holdPosting = true;
+    std::deque<DeferredMessage> m_deferredMessages;
+    HACCEL m_accelerators = nullptr;
+    bool m_audioDevicePresent = false;
+    bool m_folderAccessWarning = false;
+    bool m_videoModeReplaced = false;
+    CMainDlg* m_mainDlg = nullptr;
+    CLogFileManager* m_logFileManager = nullptr;
+    vxcda::CUsedFeatureLogger* m_usedFeatureLogger = nullptr;
+    std::unique_ptr<CCrvInetHelper> m_inetHelper;
+    CTempFileContainer* m_tempFileContainer = nullptr;
+    vlmx::IOptions* m_projectOptions = nullptr;
+    vlmx::IPopulateDirectory* m_populateDirectory = nullptr;
+    vlmx::IInterface* m_searchDirectory = nullptr;
+    vlmx::IInterface* m_engineObjectAfterSearch = nullptr;
+    vlmx::IFeedback* m_feedback = nullptr;
+    int m_feedbackFlags[2] = {0, 1};
+    peru::P<vxcda::CDeviceChangeBroadcaster> m_deviceChanges;
+    // ---- Crash logs, modules, dialogs, themes, drives (see the public block)
+    void StartThemeProject(int which);
+    bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,
+                  const vxcda::ModuleFactory::HostMaker& maker, const char16_t* failureLine,
+                  const CString& failureText, bool& waitShown);
+    void DestroyWaitWindow(bool& waitShown);
+    vxcda::ModuleFactory m_moduleFactory;
+    bool m_wxAppCreated = false;
+    std::shared_ptr<vxcda::IWxApp> m_wxApp;
+    std::shared_ptr<vxcda::IMovieDiscGraphicsSettings> m_graphicsSettings;
+    bool m_graphicsCheckRunning = false;
+    std::shared_ptr<vxcda::IWxProjectManager> m_coverEditorHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_imageBrowserHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_mobileBackupHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_autoStartHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_authoringHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_carwizardHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_audiobookHost;
+    std::shared_ptr<vxcda::IWxProjectManager> m_scratchProtectionHost;
+    std::map<int, std::shared_ptr<vxcda::IWxProjectManager>> m_wxProjectManagers;
+    std::unique_ptr<vxcda::CSkinManager> m_skinManager;
+    bool m_drivesEnumerated = false;
+    std::vector<int> m_availableDiscTypes;
+    std::map<int, bool> m_drivePresets;
+    // ---- end of crash logs, modules, dialogs, themes, drives
 };

@@ -1,4 +1,4 @@
-#include "vexcda/app/CExceptionBase.h"
+#include "vexcda/services/CExceptionBase.h"
 
 #include <tinyxml.h>
 
