@@ -97,7 +97,11 @@ protected:
         logFolder = fixture.folder().file("log") + "/";
         app.SetLogFileManager(new CLogFileManager(FromUtf8(logFolder)));
     }
-    ~Reports() override { win32::controls::setMessageBoxResponder(nullptr); }
+    ~Reports() override {
+        win32::controls::setMessageBoxResponder(nullptr);
+        app.SetLogFileManager(nullptr);
+        app.SetUsedFeatureLogger(nullptr);
+    }
 
     TiXmlDocument parsedReport() {
         TiXmlDocument document;
