@@ -226,6 +226,9 @@ public:
     bool IsVideoModeReplaced() const { return m_videoModeReplaced; }
     // Whether messages are still held back for the first idle moment.
     bool IsHoldingPostedMessages() const;
+    // The keys of "IDR_MAINFRAME" (Ctrl+O open a project, Ctrl+N a new
+    // project); the engine binding loads them.
+    void LoadAcceleratorTable();
     HACCEL GetAcceleratorTable() const { return m_accelerators; }
     // The main dialog while the GUI run shows it, else null.
     CMainDlg* GetMainDlg() const { return m_mainDlg; }
@@ -331,7 +334,6 @@ private:
         LPARAM lParam;
     };
     bool PostNow(UINT message, WPARAM wParam, LPARAM lParam);
-    void LoadAcceleratorTable();
     bool CreateEngineManager();
     bool SetUpEngineManager();
     void CreateEngineObjects();
