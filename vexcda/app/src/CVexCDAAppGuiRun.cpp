@@ -220,6 +220,12 @@ void CVexCDAApp::CreateEngineObjects() {
 }
 
 void CVexCDAApp::RunGui() {
+    // The message loops of the run (the main dialog's, a message box's)
+    // leave their last message as MFC's current message, whose wParam
+    // ExitInstance answers: the run ends the program with 0 on every path.
+    struct ClearCurrentMessage {
+        ~ClearCurrentMessage() { *AfxGetCurrentMessage() = MSG{}; }
+    } clearCurrentMessage;
     // 1.
     startStep(1);
     const DWORD startTick = GetTickCount();
@@ -364,10 +370,6 @@ void CVexCDAApp::RunGui() {
     m_deviceChanges = peru::createObject<vxcda::CDeviceChangeBroadcaster>(__FILE__, __LINE__);
     m_deviceChanges->start();
     RunMainDialog(*mainDlg);
-    // The modal loop leaves its last message (the close command) as MFC's
-    // current message, whose wParam ExitInstance answers: a main dialog
-    // closed normally ends the program with 0.
-    *AfxGetCurrentMessage() = MSG{};
 
     ShutDownGuiRun();
     // 24, 25 of the shut-down.
