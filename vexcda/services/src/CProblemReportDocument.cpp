@@ -184,7 +184,10 @@ void CProblemReportDocument::setInfo(const char* elementName, const std::string&
     } else if (wrap) {
         result.InsertEndChild(*parsedRoot);
     } else {
+        // The section is of its kind whatever the text's root is called, so
+        // the next build finds it by its id.
         result = *parsedRoot;
+        result.SetValue(elementName);
     }
     result.SetAttribute("id", id);
     // A section of the id replaces the earlier one, valid or kept as text.

@@ -39,6 +39,9 @@ TEST(ReportBuilding, BuildingTwiceKeepsOneHeaderAndOneSectionPerId) {
         report.SetLogfileInfo("<logfile-info/>", "logfiles", false);
         report.BuildReport(FromUtf8(description), u"Exception Report Corvane Olvera 23");
     }
+    // An unwrapped text of another root name is still found by its id.
+    report.SetSystemInfo("<vlmx-info/>", "engine", false);
+    report.SetSystemInfo("<vlmx-info/>", "engine", false);
     // A section that parses now replaces its unparsed forerunner, and back.
     report.SetSystemInfo("<system-info/>", "vlmx", false);
     report.SetSystemInfo("still <not xml", "vlmx", false);
@@ -53,7 +56,7 @@ TEST(ReportBuilding, BuildingTwiceKeepsOneHeaderAndOneSectionPerId) {
     EXPECT_STREQ(header->FirstChildElement("title")->GetText(), "Exception Report Corvane Olvera 23");
     EXPECT_STREQ(header->FirstChildElement("product")->GetText(), "Corvane Olvera 23");
     EXPECT_STREQ(header->FirstChildElement("version")->GetText(), "23.0.3");
-    EXPECT_EQ(countChildren(root, "system-info"), 2);
+    EXPECT_EQ(countChildren(root, "system-info"), 3);
     EXPECT_EQ(countChildren(root, "invalid-system-info"), 1);
     EXPECT_EQ(countChildren(root, "logfile-info"), 1);
     EXPECT_STREQ(root->FirstChildElement("invalid-system-info")->GetText(), "still <not xml");

@@ -61,6 +61,26 @@ class IMultiFactory;
 class ISessionedDiscImageWriter;
 }  // namespace vlmx
 
+// ---- Reports (CVexCDAAppReports.cpp)
+#include <functional>
+#include <vector>
+
+#include "vexcda/app/IProblemGuideWindow.h"
+#include "vexcda/services/CCrvInetHelper.h"
+#include "vexcda/services/CLogFileManager.h"
+#include "vexcda/services/CProblemGuide.h"
+#include "vexcda/services/CTempFileContainer.h"
+#include "vexcda/services/CUsedFeatureLogger.h"
+
+class TiXmlElement;
+namespace peru {
+class CException;
+}
+namespace vlmx {
+class IProperties;
+}
+// ---- end of reports
+
 namespace vexcda {
 
 // The tool-help functions of "kernel32.dll", all null when one is missing.
@@ -178,6 +198,60 @@ public:
 
     // The report log every message box, process section and error goes to.
     CProblemReportDocument& GetReportLog() { return m_reportLog; }
+
+    // ---- Reports: log files, temporary files, used features, the internet
+    // helper, report sections, crash reports, report prompts and the problem
+    // guide (CVexCDAAppReports.cpp)
+    // The services the GUI run makes; each setter takes the caller's
+    // reference (or ownership) and lets go of the one it replaces.
+    CLogFileManager* GetLogFileManager() const;  // one reference for the caller, or null
+    void SetLogFileManager(CLogFileManager* manager);
+    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger.get(); }
+    void SetUsedFeatureLogger(vxcda::CUsedFeatureLogger* logger);
+    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer.get(); }
+    void SetTempFileContainer(CTempFileContainer* container);
+    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
+    void SetInetHelper(std::unique_ptr<CCrvInetHelper> helper);
+
+    // The report's sections, in the order callers add them, then the header.
+    void AddSystemInfoToReport();
+    void AddProcessesToReport();
+    void AddEditorLogsToReport();
+    void AddFeatureLogToReport();
+    // One "logentry" child per line of the file, its value URL-escaped.
+    static void AddLogFileLines(TiXmlElement& element, const CString& path);
+    // The "logfile-info" document of the editor log files (slide-show,
+    // movie, their previous ones; empty paths and missing files give no child).
+    static std::string BuildEditorLogsDocument(const CString paths[4]);
+    // The header of the run and BuildReport with the expanded title.
+    void BuildReport(const CString& description, const CString& title);
+    void WriteCrashReport(const char* message);
+    void WriteCrashReport(const CString& message);
+
+    void AskReport(bool useService, bool ask, const CString& description, const CString& title);
+    // fileUris: files for the support service, in order.
+    void AskReportCrashVideo(const std::vector<CString>& fileUris, bool stillCompletes);
+    void ReportException(const peru::CException& error, bool fatal);
+    void ReportError(const char* message, bool fatal);
+    void OpenProblemGuideWindow();
+    void ShowProblemGuide(int problemId, bool force);
+    void ShowProblemGuideForFeedback();
+    bool IsProblemGuideEnabled() const;
+    void SetProblemGuideEnabled(bool enabled);
+    int GetProblemIdForError(int kind, int errorCode, vlmx::IProperties* details);
+    CString GetProblemGuideOpenedText();
+    const CString& GetLastProblemsText() const { return m_lastProblemsText; }
+    IProblemGuideWindow* GetProblemGuideWindow() const { return m_problemGuideWindow.get(); }
+
+    // What later subsystems supply: the MP3 encoder's format list as XML
+    // (no "mp3acm" section without it), the troubleshooting window and the
+    // problem numbers of the engine feedback's last job.
+    void SetMp3FormatListSource(std::function<std::u16string()> source) { m_mp3FormatList = std::move(source); }
+    void SetProblemGuideWindowFactory(std::function<std::unique_ptr<IProblemGuideWindow>()> factory) {
+        m_problemGuideWindowFactory = std::move(factory);
+    }
+    void SetFeedbackProblemSource(std::function<std::vector<int>()> source) { m_feedbackProblems = std::move(source); }
+    // ---- end of reports
 
     // The settings in the registry in place of MFC's profile functions.
     const CAppSettings& GetSettings() const { return m_settings; }
@@ -317,6 +391,32 @@ private:
     vlmx::ISessionedDiscImageWriter* m_imageWriter = nullptr;
     vexcda::CToolhelpFunctions m_toolhelp;
     CProblemReportDocument m_reportLog;
+    // ---- Reports (see the public block)
+    struct ReleaseService {
+        void operator()(CReferenceCounted* service) const { service->Release(); }
+    };
+    enum class SupportAnswer { Report, Stop };
+    SupportAnswer CheckSupportService();
+    CProblemGuide& EnsureProblemGuide();
+    // The temporary report file written anew; its path, empty when it could not be written.
+    CString WriteTemporaryReportFile();
+    // Adds the sections, builds, writes the temporary report and hands it
+    // with the files to the support service.
+    void SendWholeReport(const CString& description, const CString& title, const std::vector<CString>& fileUris);
+    void ReportFatalError();
+    void EndMainDialog(int result);
+    std::unique_ptr<CLogFileManager, ReleaseService> m_logFileManager;
+    std::unique_ptr<vxcda::CUsedFeatureLogger, ReleaseService> m_usedFeatureLogger;
+    std::unique_ptr<CTempFileContainer, ReleaseService> m_tempFileContainer;
+    std::unique_ptr<CCrvInetHelper> m_inetHelper;
+    std::unique_ptr<CProblemGuide> m_problemGuide;
+    std::unique_ptr<IProblemGuideWindow> m_problemGuideWindow;
+    CString m_lastProblemsText;
+    std::function<std::u16string()> m_mp3FormatList;
+    std::function<std::unique_ptr<IProblemGuideWindow>()> m_problemGuideWindowFactory;
+    std::function<std::vector<int>()> m_feedbackProblems;
+    // ---- end of reports
+
     CAppSettings m_settings;
     HFONT m_dialogFont = nullptr;
     int m_currentStartMode = -1;
