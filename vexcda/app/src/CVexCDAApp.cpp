@@ -195,6 +195,7 @@ void CVexCDAApp::CreateDefaultDialogFont() {
 }
 
 bool CVexCDAApp::LoadEngine() {
+    InstallCrashHandler();
     auto loader = peru::getGlobalObject<peru::IDynamicLibraryLoader>();
     if (!loader->load(peru::stringFromCP("msimg32.dll")))
         ShowMessage(ReplacePlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);

@@ -19,6 +19,8 @@
 #include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/DriveRecords.h"
+#include "vexcda/app/FileDialogHooks.h"
 #include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
@@ -337,6 +339,7 @@ public:
     vxcda::IMovieDiscGraphicsSettings* GetGraphicsSettings() const { return m_graphicsSettings.get(); }
 
     // File dialogs: filters and initial folders.
+    vexcda::FileDialogHooks& GetFileDialogHooks() { return m_fileDialogHooks; }
     CString GetAudioFileFilter(bool withPlaylists, bool withSummaryEntries) const;
     CString GetAudioFileExtensions(bool withPlaylists) const;
     bool BrowseForBackupFile(CString& path, const CString& initialPath, const CString& title);
@@ -354,9 +357,12 @@ public:
     void OnSkinSelectionRequest(vlmx::IString* skin);
     // The skin manager the GUI run makes (null without skins).
     vxcda::CSkinManager* GetSkinManager() const { return m_skinManager.get(); }
-    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager) { m_skinManager = std::move(manager); }
+    // Keeps the manager; its messages go through ShowMessage.
+    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager);
+    vxcda::ThemeCommandHooks& GetThemeCommandHooks() { return m_themeHooks; }
 
     // Drives. The first enumeration asks the engine; later ones return 0.
+    vexcda::DriveHooks& GetDriveHooks() { return m_driveHooks; }
     int EnumerateDrives(int* enumerationTime = nullptr, int32_t* driveCount = nullptr);
     bool AreDrivesEnumerated() const { return m_drivesEnumerated; }
     void ClearDrivesEnumerated() { m_drivesEnumerated = false; }
@@ -468,6 +474,9 @@ private:
     bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,
                   const vxcda::ModuleFactory::HostMaker& maker, const char16_t* failureLine,
                   const CString& failureText, bool& waitShown);
+    // The cover editor and image browser hosts fail without a message.
+    bool LoadSilentHost(std::shared_ptr<vxcda::IWxProjectManager>& member, unsigned feature, int startMode,
+                        const vxcda::ModuleFactory::HostMaker& maker, bool initialise);
     void DestroyWaitWindow(bool& waitShown);
     vxcda::ModuleFactory m_moduleFactory;
     bool m_wxAppCreated = false;
@@ -487,5 +496,8 @@ private:
     bool m_drivesEnumerated = false;
     std::vector<int> m_availableDiscTypes;
     std::map<int, bool> m_drivePresets;
+    vexcda::DriveHooks m_driveHooks;
+    vexcda::FileDialogHooks m_fileDialogHooks;
+    vxcda::ThemeCommandHooks m_themeHooks;
     // ---- end of crash logs, modules, dialogs, themes, drives
 };
