@@ -87,6 +87,7 @@ CVexCDAApp::CVexCDAApp()
 
 CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
+    ReleaseGuiRunObjects();
     ReleaseEngineObjects();
     if (m_dialogFont) DeleteObject(m_dialogFont);
     if (m_pathManager) m_pathManager->Release();

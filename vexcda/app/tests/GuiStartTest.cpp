@@ -255,7 +255,7 @@ TEST_F(GuiStart, TheWholeStartShowsTheMainDialogAndClosingItShutsDownInOrder) {
                                    "(220) c=start gui"};
     for (int step : {2, 4, 7, 10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 23, 24, 26, 27, 28, 29, 33, 34, 36, 37})
         order.push_back("src/vexcda/VexCDA (" + std::to_string(2000 + step) + ")");
-    for (int step : {3, 4, 8, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25})
+    for (int step : {3, 4, 5, 8, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25})
         order.push_back("src/vexcda/VexCDA (" + std::to_string(3000 + step) + ")");
     order.insert(order.end(), {"(224) c=end gui", "(188) c=finish"});
     size_t at = 0;

@@ -308,11 +308,6 @@ public:
     HACCEL GetAcceleratorTable() const { return m_accelerators; }
     // The main dialog while the GUI run shows it, else null.
     CMainDlg* GetMainDlg() const { return m_mainDlg; }
-    // The services the GUI run makes; null outside it.
-    CLogFileManager* GetLogFileManager() const { return m_logFileManager; }
-    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger; }
-    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
-    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer; }
     // The start-up's probe (step "check-audio-adapter"): sets
     // audioDevicePresent and videoModeReplaced, logs what it found, and
     // replaces a start mode that needs audio output by 1.
@@ -444,6 +439,9 @@ private:
     bool SetUpEngineManager();
     void CreateEngineObjects();
     void ShutDownEngineManager();
+    // The engine objects and the device watch of the run (also when an
+    // exception left it).
+    void ReleaseGuiRunObjects();
     void ShutDownGuiRun();
     void RunMainDialog(CMainDlg& dialog);
     void StartServices();
@@ -458,10 +456,6 @@ private:
     bool m_folderAccessWarning = false;
     bool m_videoModeReplaced = false;
     CMainDlg* m_mainDlg = nullptr;
-    CLogFileManager* m_logFileManager = nullptr;
-    vxcda::CUsedFeatureLogger* m_usedFeatureLogger = nullptr;
-    std::unique_ptr<CCrvInetHelper> m_inetHelper;
-    CTempFileContainer* m_tempFileContainer = nullptr;
     vlmx::IOptions* m_projectOptions = nullptr;
     vlmx::IPopulateDirectory* m_populateDirectory = nullptr;
     vlmx::IInterface* m_searchDirectory = nullptr;
