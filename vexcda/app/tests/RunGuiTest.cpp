@@ -69,6 +69,7 @@ protected:
 
 TEST_F(RunGui, TheMainDialogRunsAndTheShutDownLeavesNoEngineAndNoMainWindow) {
     auto app = boundApp();
+    app->WriteProfileInt(u"General", u"ExtendedDriveSearch", 1);
     app->RunGui();
     EXPECT_TRUE(app->mainWindowSeen) << "the main dialog is the main window while it runs";
     EXPECT_TRUE(boxes.empty());
@@ -76,6 +77,15 @@ TEST_F(RunGui, TheMainDialogRunsAndTheShutDownLeavesNoEngineAndNoMainWindow) {
     EXPECT_EQ(app->GetMainDlg(), nullptr);
     vlmx::IManager* manager = app->GetEngineManager();
     EXPECT_EQ(manager, nullptr);
+    // The engine's manager was closed: made again, it has its start values.
+    void* again = nullptr;
+    ASSERT_TRUE(app->GetEngineEntryPoints().Get<VLMX_CreateObjectFunction>("VLMX_CreateManager")(vlmx::IManager::kId,
+                                                                                              &again));
+    auto* fresh = static_cast<vlmx::IManager*>(again);
+    EXPECT_FALSE(fresh->isExtendedDriveSearch());
+    EXPECT_EQ(fresh->getCachingFolder(), nullptr);
+    EXPECT_EQ(fresh->getFeedback(), nullptr);
+    fresh->Release();
     const std::string report = app->GetReportLog().GetXmlText();
     for (const char* section : {"check-audio-adapter", "init-modules", "init-moviedisc-manager", "init-plugins",
                                 "initialisation-times", "initialization time: "})
