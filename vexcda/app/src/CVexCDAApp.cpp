@@ -87,6 +87,7 @@ CVexCDAApp::CVexCDAApp()
 
 CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
+    ReleaseGuiRunObjects();
     ReleaseEngineObjects();
     if (m_dialogFont) DeleteObject(m_dialogFont);
     if (m_pathManager) m_pathManager->Release();
@@ -195,6 +196,7 @@ void CVexCDAApp::CreateDefaultDialogFont() {
 }
 
 bool CVexCDAApp::LoadEngine() {
+    InstallCrashHandler();
     auto loader = peru::getGlobalObject<peru::IDynamicLibraryLoader>();
     if (!loader->load(peru::stringFromCP("msimg32.dll")))
         ShowMessage(ReplacePlaceholder(u"Could not load %DLLNAME%", u"%DLLNAME%", u"msimg32.dll"), MB_ICONHAND);

@@ -62,14 +62,6 @@ void endStep(int step) { vexcda::Trace(kRunSource, 3000 + step, u""); }
 // The program's extended text log in the log folder.
 constexpr const char16_t* kTextLogName = u"olvera23.log";
 
-// Keeps the new object and releases the one held before.
-template <class Object>
-void replace(Object*& member, Object* made) {
-    Object* previous = member;
-    member = made;
-    if (previous) previous->Release();
-}
-
 template <class Interface>
 void releaseAndClear(Interface*& object) {
     if (!object) return;
@@ -220,6 +212,18 @@ void CVexCDAApp::CreateEngineObjects() {
 }
 
 void CVexCDAApp::RunGui() {
+    // The message loops of the run (the main dialog's, a message box's)
+    // leave their last message as MFC's current message, whose wParam
+    // ExitInstance answers: the run ends the program with 0 on every path.
+    struct ClearCurrentMessage {
+        ~ClearCurrentMessage() { *AfxGetCurrentMessage() = MSG{}; }
+    } clearCurrentMessage;
+    // The module loader makes the wx host application on demand.
+    if (!GetModuleFactory().createWxApp) {
+        GetModuleFactory().createWxApp = [](HWND mainWindow, const std::u16string& name, const std::u16string& vendor) {
+            return std::shared_ptr<vxcda::IWxApp>(std::make_shared<vxcda::CWxApp>(mainWindow, name, vendor, false));
+        };
+    }
     // 1.
     startStep(1);
     const DWORD startTick = GetTickCount();
@@ -340,9 +344,10 @@ void CVexCDAApp::RunGui() {
                          100, 0, -1, 1);
         // 29.
         startStep(29);
-        replace(m_tempFileContainer, new CTempFileContainer());
-        m_tempFileContainer->ProcessRecordedFiles();
-        m_tempFileContainer->SetFolder(m_pathManager->GetFolder(CPathManager::FOLDER_CACHING, CPathManager::LOCATION_FOLDER));
+        SetTempFileContainer(new CTempFileContainer());
+        GetTempFileContainer()->ProcessRecordedFiles();
+        GetTempFileContainer()->SetFolder(
+            m_pathManager->GetFolder(CPathManager::FOLDER_CACHING, CPathManager::LOCATION_FOLDER));
         startStep(33);
         m_reportLog.EndProcess("init-plugins");
     }
@@ -352,6 +357,14 @@ void CVexCDAApp::RunGui() {
     mainDlg->SetDriveEnumeration(enumerationTime, enumerationResult, driveCount);
     m_pMainWnd = mainDlg.get();
     m_mainDlg = mainDlg.get();
+    // Also when an exception leaves the run: no pointer outlives the dialog.
+    struct ForgetMainDialog {
+        CVexCDAApp& app;
+        ~ForgetMainDialog() {
+            if (app.m_pMainWnd == app.m_mainDlg) app.m_pMainWnd = nullptr;
+            app.m_mainDlg = nullptr;
+        }
+    } forgetMainDialog{*this};
     // 36.
     startStep(36);
     const DWORD initialisation = GetTickCount() - startTick;
@@ -364,18 +377,12 @@ void CVexCDAApp::RunGui() {
     m_deviceChanges = peru::createObject<vxcda::CDeviceChangeBroadcaster>(__FILE__, __LINE__);
     m_deviceChanges->start();
     RunMainDialog(*mainDlg);
-    // The modal loop leaves its last message (the close command) as MFC's
-    // current message, whose wParam ExitInstance answers: a main dialog
-    // closed normally ends the program with 0.
-    *AfxGetCurrentMessage() = MSG{};
 
     ShutDownGuiRun();
     // 24, 25 of the shut-down.
     endStep(24);
     Gdiplus::GdiplusShutdown(gdiplusToken);
     endStep(25);
-    m_mainDlg = nullptr;
-    mainDlg.reset();
     peru::gui::getAnimationManager()->unregisterLoader(mngLoader.get());
 }
 
@@ -389,7 +396,7 @@ void CVexCDAApp::RunMainDialog(CMainDlg& dialog) {
     } removeSource{terminateSource};
     auto report = [this](const std::string& text) {
         try {
-            m_reportLog.AddError(text.c_str());
+            WriteCrashReport(text.c_str());
         } catch (...) {
             // A failing report must not hide the exception that caused it.
         }
@@ -413,13 +420,16 @@ void CVexCDAApp::RunMainDialog(CMainDlg& dialog) {
 
 void CVexCDAApp::StartServices() {
     const CString logFolder = m_pathManager->GetFolder(CPathManager::FOLDER_LOG, CPathManager::LOCATION_FOLDER);
-    replace(m_logFileManager, new CLogFileManager(logFolder));
-    replace(m_usedFeatureLogger, new vxcda::CUsedFeatureLogger());
-    m_inetHelper = std::make_unique<CCrvInetHelper>();
+    SetLogFileManager(new CLogFileManager(logFolder));
+    SetUsedFeatureLogger(new vxcda::CUsedFeatureLogger());
+    SetInetHelper(std::make_unique<CCrvInetHelper>());
     const peru::CLanguageID language = GetLanguageCode();
     const char16_t* code = language.getShortLanguageCode();
     m_inetHelper->init(CString(m_productDisplayName), CString(m_displayVersion), CString(code ? code : u"en"), logFolder);
-    if (!logFolder.IsEmpty()) m_reportLog.AttachTextLog(m_logFileManager->GetLogFolder() + kTextLogName);
+    if (!logFolder.IsEmpty()) {
+        const bool separated = logFolder.str().back() == u'/';
+        m_reportLog.AttachTextLog(logFolder + (separated ? u"" : u"/") + kTextLogName);
+    }
 
     m_reportLog.PushElement(m_reportLog.MakeProcessElement("controlled-folder-access"));
     m_folderAccessWarning = false;
@@ -454,9 +464,9 @@ bool CVexCDAApp::LoadSkins() {
 }
 
 void CVexCDAApp::ReleaseServices() {
-    replace(m_tempFileContainer, static_cast<CTempFileContainer*>(nullptr));
-    replace(m_usedFeatureLogger, static_cast<vxcda::CUsedFeatureLogger*>(nullptr));
-    replace(m_logFileManager, static_cast<CLogFileManager*>(nullptr));
+    SetTempFileContainer(nullptr);
+    SetUsedFeatureLogger(nullptr);
+    SetLogFileManager(nullptr);
 }
 
 void CVexCDAApp::ShutDownGuiRun() {
@@ -467,6 +477,10 @@ void CVexCDAApp::ShutDownGuiRun() {
     // 4.
     endStep(4);
     if (m_mainDlg) m_mainDlg->StopTimer();
+    // 5. The window goes first: it shows the guide.
+    endStep(5);
+    m_problemGuideWindow.reset();
+    m_problemGuide.reset();
     // 8.
     endStep(8);
     if (m_pMainWnd && m_mainDlg) m_mainDlg->CloseAllPages();
@@ -476,14 +490,9 @@ void CVexCDAApp::ShutDownGuiRun() {
     // 16.
     endStep(16);
     m_pMainWnd = nullptr;
-    if (m_deviceChanges) m_deviceChanges->stop();
-    m_deviceChanges = nullptr;
     // 17.
     endStep(17);
-    releaseAndClear(m_projectOptions);
-    releaseAndClear(m_engineObjectAfterSearch);
-    releaseAndClear(m_populateDirectory);
-    releaseAndClear(m_searchDirectory);
+    ReleaseGuiRunObjects();
     // 18.
     endStep(18);
     ShutDownEngineManager();
@@ -503,6 +512,15 @@ void CVexCDAApp::ShutDownGuiRun() {
     ReleaseServices();
     // 23.
     endStep(23);
+}
+
+void CVexCDAApp::ReleaseGuiRunObjects() {
+    if (m_deviceChanges) m_deviceChanges->stop();
+    m_deviceChanges = nullptr;
+    releaseAndClear(m_projectOptions);
+    releaseAndClear(m_engineObjectAfterSearch);
+    releaseAndClear(m_populateDirectory);
+    releaseAndClear(m_searchDirectory);
 }
 
 void CVexCDAApp::ShutDownEngineManager() {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,8 @@
 #include "runGuiTestSupport.h"
 #include "appTestSupport.h"
 #include "peru/CException.h"
+#include "vexcda/app/CExceptionBase.h"
+#include "vlmx/IManager.h"
 #include "peru/CObject.h"
 #include "peru/createObject.h"
 #include "peru/media/CAudioFormat.h"
@@ -26,14 +32,27 @@ using vexcda::test::CRecordingApp;
 class RunGui : public testing::Test {
 protected:
     RunGui() {
+        setenv("XDG_DATA_HOME", (fixture.folder().path() / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (fixture.folder().path() / "cache").c_str(), 1);
         win32::controls::setMessageBoxResponder([this](const win32::controls::MessageBoxRequest& request) {
             boxes.push_back(request.text);
             return IDOK;
         });
     }
-    ~RunGui() override { win32::controls::setMessageBoxResponder(nullptr); }
+    ~RunGui() override {
+        win32::controls::setMessageBoxResponder(nullptr);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CACHE_HOME");
+    }
+
+    std::filesystem::path logFolder() const { return fixture.folder().path() / "data" / "corvane" / "olvera23" / "log"; }
 
     std::unique_ptr<CRecordingApp> boundApp(const std::vector<std::string>& arguments = {}) {
+        // A main window destroyed posts WM_QUIT, as in MFC: an earlier run's
+        // must not end this one's dialog.
+        MSG left;
+        while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
         vexcda::test::setArguments(arguments);
         auto app = std::make_unique<CRecordingApp>();
         app->InitFeatureSet();
@@ -50,6 +69,7 @@ protected:
 
 TEST_F(RunGui, TheMainDialogRunsAndTheShutDownLeavesNoEngineAndNoMainWindow) {
     auto app = boundApp();
+    app->WriteProfileInt(u"General", u"ExtendedDriveSearch", 1);
     app->RunGui();
     EXPECT_TRUE(app->mainWindowSeen) << "the main dialog is the main window while it runs";
     EXPECT_TRUE(boxes.empty());
@@ -57,6 +77,15 @@ TEST_F(RunGui, TheMainDialogRunsAndTheShutDownLeavesNoEngineAndNoMainWindow) {
     EXPECT_EQ(app->GetMainDlg(), nullptr);
     vlmx::IManager* manager = app->GetEngineManager();
     EXPECT_EQ(manager, nullptr);
+    // The engine's manager was closed: made again, it has its start values.
+    void* again = nullptr;
+    ASSERT_TRUE(app->GetEngineEntryPoints().Get<VLMX_CreateObjectFunction>("VLMX_CreateManager")(vlmx::IManager::kId,
+                                                                                              &again));
+    auto* fresh = static_cast<vlmx::IManager*>(again);
+    EXPECT_FALSE(fresh->isExtendedDriveSearch());
+    EXPECT_EQ(fresh->getCachingFolder(), nullptr);
+    EXPECT_EQ(fresh->getFeedback(), nullptr);
+    fresh->Release();
     const std::string report = app->GetReportLog().GetXmlText();
     for (const char* section : {"check-audio-adapter", "init-modules", "init-moviedisc-manager", "init-plugins",
                                 "initialisation-times", "initialization time: "})
@@ -75,6 +104,53 @@ TEST_F(RunGui, WithoutAnEngineManagerTheRunShowsOneMessageAndNoWindow) {
     EXPECT_EQ(boxes, std::vector<std::u16string>{u"Could not create VLMX Manager"});
     EXPECT_EQ(app->idleCalls, 0) << "no main dialog ran";
     EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+struct EscapeCase {
+    const char* name;
+    std::function<void()> thrower;
+    const char* reported;
+};
+
+// An exception that leaves the modal run is written into one crash report
+// with the prefix of its type and thrown on; no shut-down step runs.
+TEST_F(RunGui, AnExceptionLeavingTheMainDialogIsReportedOnceAndThrownOn) {
+    const EscapeCase cases[] = {
+        {"framework", [] { throw peru::CException(peru::stringFromCP("disc gone"), peru::stringFromCP("Drive")); },
+         "peru::"},
+        {"application",
+         [] {
+             CExceptionBase error;
+             error.SetMessage("bad project");
+             throw error;
+         },
+         "ExeptionBase::bad project"},
+        {"standard", [] { throw std::runtime_error("out of range"); }, "stdexception::out of range"},
+        {"other", [] { throw 42; }, "unknown exceptiontype::"},
+    };
+    for (const EscapeCase& c : cases) {
+        std::filesystem::remove_all(logFolder());
+        auto app = boundApp();
+        app->throwAtIdle = c.thrower;
+        bool thrown = false;
+        try {
+            app->RunGui();
+        } catch (...) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown) << c.name;
+        std::vector<std::filesystem::path> reports;
+        for (const auto& entry : std::filesystem::directory_iterator(logFolder()))
+            if (entry.path().filename().string().rfind("crashreport_", 0) == 0) reports.push_back(entry.path());
+        ASSERT_EQ(reports.size(), 1u) << c.name;
+        std::ifstream file(reports.front());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.reported), std::string::npos) << c.name << "\n" << text;
+        vlmx::IManager* manager = app->GetEngineManager();
+        EXPECT_NE(manager, nullptr) << "no shut-down step ran: " << c.name;
+        if (manager) manager->Release();
+        app->SetSkinManager(nullptr);
+    }
 }
 
 // The media system and its devices, as the probe sees them.

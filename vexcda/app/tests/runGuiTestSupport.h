@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     BOOL OnIdle(LONG count) override {
         ++idleCalls;
         const BOOL more = CVexCDAApp::OnIdle(count);
+        if (throwAtIdle) {
+            auto thrower = std::move(throwAtIdle);
+            thrower();
+        }
         if (closeAtFirstIdle && GetMainDlg() && GetMainDlg()->GetSafeHwnd()) {
             mainWindowSeen = m_pMainWnd == GetMainDlg();
             GetMainDlg()->PostMessage(WM_CLOSE);
@@ -43,6 +48,8 @@ public:
         return more;
     }
 
+    // Thrown from the first idle moment of the main dialog.
+    std::function<void()> throwAtIdle;
     std::vector<TakenMessage> taken;
     int idleCalls = 0;
     bool closeAtFirstIdle = true;

@@ -19,6 +19,8 @@
 #include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
+#include "vexcda/app/DriveRecords.h"
+#include "vexcda/app/FileDialogHooks.h"
 #include "vexcda/app/ModuleHosts.h"
 #include "vexcda/appcore/CAppSettings.h"
 #include "vexcda/appcore/CDiscTypes.h"
@@ -295,14 +297,12 @@ public:
     bool IsVideoModeReplaced() const { return m_videoModeReplaced; }
     // Whether messages are still held back for the first idle moment.
     bool IsHoldingPostedMessages() const;
+    // The keys of "IDR_MAINFRAME" (Ctrl+O open a project, Ctrl+N a new
+    // project); the engine binding loads them.
+    void LoadAcceleratorTable();
     HACCEL GetAcceleratorTable() const { return m_accelerators; }
     // The main dialog while the GUI run shows it, else null.
     CMainDlg* GetMainDlg() const { return m_mainDlg; }
-    // The services the GUI run makes; null outside it.
-    CLogFileManager* GetLogFileManager() const { return m_logFileManager; }
-    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger; }
-    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
-    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer; }
     // The start-up's probe (step "check-audio-adapter"): sets
     // audioDevicePresent and videoModeReplaced, logs what it found, and
     // replaces a start mode that needs audio output by 1.
@@ -329,6 +329,7 @@ public:
     vxcda::IMovieDiscGraphicsSettings* GetGraphicsSettings() const { return m_graphicsSettings.get(); }
 
     // File dialogs: filters and initial folders.
+    vexcda::FileDialogHooks& GetFileDialogHooks() { return m_fileDialogHooks; }
     CString GetAudioFileFilter(bool withPlaylists, bool withSummaryEntries) const;
     CString GetAudioFileExtensions(bool withPlaylists) const;
     bool BrowseForBackupFile(CString& path, const CString& initialPath, const CString& title);
@@ -346,9 +347,12 @@ public:
     void OnSkinSelectionRequest(vlmx::IString* skin);
     // The skin manager the GUI run makes (null without skins).
     vxcda::CSkinManager* GetSkinManager() const { return m_skinManager.get(); }
-    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager) { m_skinManager = std::move(manager); }
+    // Keeps the manager; its messages go through ShowMessage.
+    void SetSkinManager(std::unique_ptr<vxcda::CSkinManager> manager);
+    vxcda::ThemeCommandHooks& GetThemeCommandHooks() { return m_themeHooks; }
 
     // Drives. The first enumeration asks the engine; later ones return 0.
+    vexcda::DriveHooks& GetDriveHooks() { return m_driveHooks; }
     int EnumerateDrives(int* enumerationTime = nullptr, int32_t* driveCount = nullptr);
     bool AreDrivesEnumerated() const { return m_drivesEnumerated; }
     void ClearDrivesEnumerated() { m_drivesEnumerated = false; }
@@ -419,11 +423,13 @@ private:
         LPARAM lParam;
     };
     bool PostNow(UINT message, WPARAM wParam, LPARAM lParam);
-    void LoadAcceleratorTable();
     bool CreateEngineManager();
     bool SetUpEngineManager();
     void CreateEngineObjects();
     void ShutDownEngineManager();
+    // The engine objects and the device watch of the run (also when an
+    // exception left it).
+    void ReleaseGuiRunObjects();
     void ShutDownGuiRun();
     void RunMainDialog(CMainDlg& dialog);
     void StartServices();
@@ -438,10 +444,6 @@ private:
     bool m_folderAccessWarning = false;
     bool m_videoModeReplaced = false;
     CMainDlg* m_mainDlg = nullptr;
-    CLogFileManager* m_logFileManager = nullptr;
-    vxcda::CUsedFeatureLogger* m_usedFeatureLogger = nullptr;
-    std::unique_ptr<CCrvInetHelper> m_inetHelper;
-    CTempFileContainer* m_tempFileContainer = nullptr;
     vlmx::IOptions* m_projectOptions = nullptr;
     vlmx::IPopulateDirectory* m_populateDirectory = nullptr;
     vlmx::IInterface* m_searchDirectory = nullptr;
@@ -454,6 +456,9 @@ private:
     bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,
                   const vxcda::ModuleFactory::HostMaker& maker, const char16_t* failureLine,
                   const CString& failureText, bool& waitShown);
+    // The cover editor and image browser hosts fail without a message.
+    bool LoadSilentHost(std::shared_ptr<vxcda::IWxProjectManager>& member, unsigned feature, int startMode,
+                        const vxcda::ModuleFactory::HostMaker& maker, bool initialise);
     void DestroyWaitWindow(bool& waitShown);
     vxcda::ModuleFactory m_moduleFactory;
     bool m_wxAppCreated = false;
@@ -473,5 +478,8 @@ private:
     bool m_drivesEnumerated = false;
     std::vector<int> m_availableDiscTypes;
     std::map<int, bool> m_drivePresets;
+    vexcda::DriveHooks m_driveHooks;
+    vexcda::FileDialogHooks m_fileDialogHooks;
+    vxcda::ThemeCommandHooks m_themeHooks;
     // ---- end of crash logs, modules, dialogs, themes, drives
 };

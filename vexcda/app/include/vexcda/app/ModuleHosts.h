@@ -82,4 +82,11 @@ struct ModuleFactory {
     std::function<void()> destroyWaitWindow;
 };
 
+// What the theme commands start: a task from a menu command (start mode,
+// sub-mode, start parameter) and a menu command.
+struct ThemeCommandHooks {
+    std::function<void(int startMode, int subMode, int startParameter)> startProjectFromCommand;
+    std::function<void(int command)> runCommand;
+};
+
 } // namespace vxcda
