@@ -103,22 +103,16 @@ std::string engineSystemInfo(vlmx::IManager* manager) {
 
 // ---- The services of the run
 
-namespace {
-
-template <class Service>
-void replaceService(Service*& member, Service* made) {
-    Service* previous = member;
-    member = made;
-    if (previous) previous->Release();
+CLogFileManager* CVexCDAApp::GetLogFileManager() const {
+    if (m_logFileManager) m_logFileManager->AddRef();
+    return m_logFileManager.get();
 }
 
-} // namespace
+void CVexCDAApp::SetLogFileManager(CLogFileManager* manager) { m_logFileManager.reset(manager); }
 
-void CVexCDAApp::SetLogFileManager(CLogFileManager* manager) { replaceService(m_logFileManager, manager); }
+void CVexCDAApp::SetUsedFeatureLogger(vxcda::CUsedFeatureLogger* logger) { m_usedFeatureLogger.reset(logger); }
 
-void CVexCDAApp::SetUsedFeatureLogger(vxcda::CUsedFeatureLogger* logger) {
-    replaceService(m_usedFeatureLogger, logger);
-}
+void CVexCDAApp::SetTempFileContainer(CTempFileContainer* container) { m_tempFileContainer.reset(container); }
 
 void CVexCDAApp::SetInetHelper(std::unique_ptr<CCrvInetHelper> helper) { m_inetHelper = std::move(helper); }
 

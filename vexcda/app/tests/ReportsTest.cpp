@@ -97,11 +97,7 @@ protected:
         logFolder = fixture.folder().file("log") + "/";
         app.SetLogFileManager(new CLogFileManager(FromUtf8(logFolder)));
     }
-    ~Reports() override {
-        win32::controls::setMessageBoxResponder(nullptr);
-        app.SetLogFileManager(nullptr);
-        app.SetUsedFeatureLogger(nullptr);
-    }
+    ~Reports() override { win32::controls::setMessageBoxResponder(nullptr); }
 
     TiXmlDocument parsedReport() {
         TiXmlDocument document;

@@ -71,6 +71,7 @@ class ISessionedDiscImageWriter;
 #include "vexcda/services/CCrvInetHelper.h"
 #include "vexcda/services/CLogFileManager.h"
 #include "vexcda/services/CProblemGuide.h"
+#include "vexcda/services/CTempFileContainer.h"
 #include "vexcda/services/CUsedFeatureLogger.h"
 
 class TiXmlElement;
@@ -203,11 +204,15 @@ public:
     // ---- Reports: log files, temporary files, used features, the internet
     // helper, report sections, crash reports, report prompts and the problem
     // guide (CVexCDAAppReports.cpp)
-    // Services for reports outside the GUI run (which makes its own): each
-    // setter takes the caller's reference (or ownership) and lets go of the
-    // one it replaces.
+    // The services the GUI run makes; each setter takes the caller's
+    // reference (or ownership) and lets go of the one it replaces.
+    CLogFileManager* GetLogFileManager() const;  // one reference for the caller, or null
     void SetLogFileManager(CLogFileManager* manager);
+    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger.get(); }
     void SetUsedFeatureLogger(vxcda::CUsedFeatureLogger* logger);
+    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer.get(); }
+    void SetTempFileContainer(CTempFileContainer* container);
+    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
     void SetInetHelper(std::unique_ptr<CCrvInetHelper> helper);
 
     // The report's sections, in the order callers add them, then the header.
@@ -388,6 +393,9 @@ private:
     vexcda::CToolhelpFunctions m_toolhelp;
     CProblemReportDocument m_reportLog;
     // ---- Reports (see the public block)
+    struct ReleaseService {
+        void operator()(CReferenceCounted* service) const { service->Release(); }
+    };
     enum class SupportAnswer { Report, Stop };
     SupportAnswer CheckSupportService();
     CProblemGuide& EnsureProblemGuide();
@@ -398,6 +406,10 @@ private:
     void SendWholeReport(const CString& description, const CString& title, const std::vector<CString>& fileUris);
     void ReportFatalError();
     void EndMainDialog(int result);
+    std::unique_ptr<CLogFileManager, ReleaseService> m_logFileManager;
+    std::unique_ptr<vxcda::CUsedFeatureLogger, ReleaseService> m_usedFeatureLogger;
+    std::unique_ptr<CTempFileContainer, ReleaseService> m_tempFileContainer;
+    std::unique_ptr<CCrvInetHelper> m_inetHelper;
     std::unique_ptr<CProblemGuide> m_problemGuide;
     std::unique_ptr<IProblemGuideWindow> m_problemGuideWindow;
     CString m_lastProblemsText;
