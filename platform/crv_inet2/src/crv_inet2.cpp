@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CProblemReportArchive.h"
+#include "peru/utfConversion.h"
 
 struct cinet_Helper {
     std::mutex lock;  // guards everything below
@@ -30,34 +31,7 @@ constexpr int32_t MENU_CONTACT_SUPPORT = 9;
 
 std::u16string text(const char16_t* value) { return value ? std::u16string(value) : std::u16string(); }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string toUtf8(const std::u16string& text) {
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            result += char(code);
-        } else if (code < 0x800) {
-            result += char(0xC0 | (code >> 6));
-            result += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            result += char(0xE0 | (code >> 12));
-            result += char(0x80 | ((code >> 6) & 0x3F));
-            result += char(0x80 | (code & 0x3F));
-        } else {
-            result += char(0xF0 | (code >> 18));
-            result += char(0x80 | ((code >> 12) & 0x3F));
-            result += char(0x80 | ((code >> 6) & 0x3F));
-            result += char(0x80 | (code & 0x3F));
-        }
-    }
-    return result;
-}
+std::string toUtf8(const std::u16string& text) { return peru::wstringToUtf8(text); }
 
 std::string linkTableFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
