@@ -87,6 +87,7 @@ CVexCDAApp::CVexCDAApp()
 
 CVexCDAApp::~CVexCDAApp() {
     m_closing = true;
+    ReleaseGuiRunObjects();
     ReleaseEngineObjects();
     if (m_dialogFont) DeleteObject(m_dialogFont);
     if (m_pathManager) m_pathManager->Release();
@@ -220,6 +221,7 @@ bool CVexCDAApp::LoadEngine() {
         ShowMessageBox(ReplacePlaceholder(text.str(), u"%VLMXDLL%", u"libvlmx.so"), u"", MB_ICONINFORMATION);
         return false;
     }
+    LoadAcceleratorTable();
     return true;
 }
 
@@ -384,35 +386,6 @@ bool CVexCDAApp::SetUpEngine() {
     }
     // The two CD-audio conversion filters come with the burn workflow.
     return true;
-}
-
-void CVexCDAApp::RunGui() {
-    // The main dialog and the services around it come with the GUI run; for
-    // now the run makes the path manager and the engine manager, sets the
-    // engine up and ends.
-    if (m_pathManager) m_pathManager->Release();
-    m_pathManager = new CPathManager(CString(GetProgramFolder()));
-    m_pathManager->ReadFolders();
-    m_languageHelper = std::make_unique<CLanguageHelper>(
-        m_pathManager->GetFolder(CPathManager::FOLDER_LANGUAGE, CPathManager::LOCATION_FOLDER),
-        [this](int feature) { return HasFeature(feature); }, IsTraceEnabled());
-    m_languageHelper->Init();
-    void* answer = nullptr;
-    auto createEx = m_engine.Get<VLMX_CreateManagerExFunction>("VLMX_CreateManagerEx");
-    auto create = m_engine.Get<VLMX_CreateObjectFunction>("VLMX_CreateManager");
-    const bool made = createEx ? createEx(vlmx::IManager::kId, &answer, m_pathManager->GetFolderManager())
-                               : create(vlmx::IManager::kId, &answer);
-    if (!made || !answer) {
-        ShowMessage(u"Could not create VLMX Manager", MB_ICONHAND);
-        m_languageHelper.reset();
-        return;
-    }
-    auto* manager = static_cast<vlmx::IManager*>(answer);
-    SetEngineManager(manager);
-    manager->Release();
-    if (!SetUpEngine()) m_reportLog.AddError("The disc-writing engine could not be set up");
-    ReleaseEngineObjects();
-    m_languageHelper.reset();
 }
 
 UINT CVexCDAApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <mfc/CFile.h>
+
+#include "peru/CException.h"
 #include "peru/win32/win32Errors.h"
 #include "vexcda/services/GetUtcTimeText.h"
 #include "vexcda/services/textConversion.h"
@@ -14,6 +17,7 @@ namespace {
 constexpr const char* ROOT_NAME = "problem-report";
 constexpr const char* LOG_NAME = "report-log";
 constexpr const char* PROCESS_NAME = "app-process";
+constexpr const char* HEADER_NAME = "report-header";
 
 std::string withHtmlBreaks(const std::string& text) {
     std::string result;
@@ -155,6 +159,13 @@ void CProblemReportDocument::AddWindowsError(const CString& text, uint32_t error
     AddError(entry);
 }
 
+void CProblemReportDocument::AddPeruException(const peru::CException& error) {
+    const std::string title = ToUtf8(FromPeruString(error.getTitle()));
+    std::vector<std::pair<std::string, std::string>> attributes;
+    if (!title.empty()) attributes.emplace_back("title", title);
+    appendEntry("ERROR", ToUtf8(FromPeruString(error.getMessage())), attributes);
+}
+
 void CProblemReportDocument::AddEntry(const TiXmlElement& element) {
     std::lock_guard guard(m_lock);
     m_document->current()->InsertEndChild(element);
@@ -173,14 +184,18 @@ void CProblemReportDocument::setInfo(const char* elementName, const std::string&
     } else if (wrap) {
         result.InsertEndChild(*parsedRoot);
     } else {
+        // The section is of its kind whatever the text's root is called, so
+        // the next build finds it by its id.
         result = *parsedRoot;
+        result.SetValue(elementName);
     }
     result.SetAttribute("id", id);
+    // A section of the id replaces the earlier one, valid or kept as text.
+    const std::string invalidName = std::string("invalid-") + elementName;
     TiXmlElement* root = m_document->root;
-    for (TiXmlElement* child = root->FirstChildElement(elementName); child;
-         child = child->NextSiblingElement(elementName)) {
+    for (TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* childId = child->Attribute("id");
-        if (childId && id == childId) {
+        if ((child->ValueStr() == elementName || child->ValueStr() == invalidName) && childId && id == childId) {
             root->ReplaceChild(child, result);
             return;
         }
@@ -206,6 +221,51 @@ bool CProblemReportDocument::AttachTextLog(const CString& path) {
 void CProblemReportDocument::SetMessageBoxListener(MessageBoxListener listener) {
     std::lock_guard guard(m_lock);
     m_listener = std::move(listener);
+}
+
+void CProblemReportDocument::SetReportHeader(const CProblemReportHeader& header) {
+    std::lock_guard guard(m_lock);
+    m_header = header;
+}
+
+void CProblemReportDocument::BuildReport(const CString& description, const CString& title) {
+    std::lock_guard guard(m_lock);
+    TiXmlElement header(HEADER_NAME);
+    header.SetAttribute("time", GetUtcTimeText());
+    const std::pair<const char*, std::string> fields[] = {
+        {"product", m_header.product},
+        {"version", m_header.version},
+        {"language", m_header.language},
+        {"os", m_header.operatingSystem},
+        {"program-folder", m_header.programFolder},
+        {"log-folder", m_header.logFolder},
+        {"title", ToUtf8(title)},
+        {"description", ToUtf8(description)},
+    };
+    for (const auto& [name, value] : fields) {
+        TiXmlElement field(name);
+        field.LinkEndChild(new TiXmlText(value));
+        header.InsertEndChild(field);
+    }
+    TiXmlElement* root = m_document->root;
+    if (TiXmlElement* old = root->FirstChildElement(HEADER_NAME)) {
+        root->ReplaceChild(old, header);
+    } else if (root->FirstChild()) {
+        root->InsertBeforeChild(root->FirstChild(), header);
+    } else {
+        root->InsertEndChild(header);
+    }
+}
+
+bool CProblemReportDocument::WriteTo(CFile& file) const {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + GetXmlText();
+    try {
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        return true;
+    } catch (CException* error) {
+        error->Delete();
+        return false;
+    }
 }
 
 std::string CProblemReportDocument::GetXmlText() const {

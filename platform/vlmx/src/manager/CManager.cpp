@@ -16,6 +16,7 @@
 #include "manager/CFileAccess.h"
 #include "manager/CJobContext.h"
 #include "manager/CManagerServices.h"
+#include "manager/CSystemInformation.h"
 #include "peru/utfConversion.h"
 #include "streams/CReadStreamLocator.h"
 #include "streams/fileUrl.h"
@@ -78,6 +79,10 @@ bool CManager::QueryInterface(int32_t id, void** out) {
     case IManagerServices::kId:
         part = static_cast<IManagerServices*>(m_services);
         break;
+    case ISystemInformation::kId:
+        // A new object with the state of now; the caller's reference only.
+        *out = static_cast<ISystemInformation*>(new CSystemInformation(*this));
+        return true;
     default:
         return TEngineObject::QueryInterface(id, out);
     }

@@ -5,8 +5,10 @@
 // message box, and answers the accessors pages and managers use. Static
 // initialisation makes it; its constructor shows no window.
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "peru/IDynamicLibrary.h"
 #include "peru/P.h"
+#include "vexcda/app/CDeviceChangeBroadcaster.h"
 #include "vexcda/app/CEngineEntryPoints.h"
 #include "vexcda/app/CVexCDAStarter.h"
 #include "vexcda/app/DriveRecords.h"
@@ -26,15 +29,31 @@
 #include "vexcda/appcore/CTextPlaceholders.h"
 #include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
+#include "vexcda/services/CCrvInetHelper.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
 #include "vexcda/skins/CSkinManager.h"
 
 class CComboBox;
 
+class CLogFileManager;
+class CMainDlg;
+class CTempFileContainer;
+
+namespace vxcda {
+class CUsedFeatureLogger;
+}  // namespace vxcda
+
+namespace peru::media {
+class ISystem;
+}  // namespace peru::media
+
 namespace vlmx {
 class IString;
 class IDiscImageCreatorFactory;
+class IFeedback;
+class IOptions;
+class IPopulateDirectory;
 class IEnum;
 class IFileAccess;
 class IInterface;
@@ -43,6 +62,26 @@ class IManagerServices;
 class IMultiFactory;
 class ISessionedDiscImageWriter;
 }  // namespace vlmx
+
+// ---- Reports (CVexCDAAppReports.cpp)
+#include <functional>
+#include <vector>
+
+#include "vexcda/app/IProblemGuideWindow.h"
+#include "vexcda/services/CCrvInetHelper.h"
+#include "vexcda/services/CLogFileManager.h"
+#include "vexcda/services/CProblemGuide.h"
+#include "vexcda/services/CTempFileContainer.h"
+#include "vexcda/services/CUsedFeatureLogger.h"
+
+class TiXmlElement;
+namespace peru {
+class CException;
+}
+namespace vlmx {
+class IProperties;
+}
+// ---- end of reports
 
 namespace vexcda {
 
@@ -162,6 +201,60 @@ public:
     // The report log every message box, process section and error goes to.
     CProblemReportDocument& GetReportLog() { return m_reportLog; }
 
+    // ---- Reports: log files, temporary files, used features, the internet
+    // helper, report sections, crash reports, report prompts and the problem
+    // guide (CVexCDAAppReports.cpp)
+    // The services the GUI run makes; each setter takes the caller's
+    // reference (or ownership) and lets go of the one it replaces.
+    CLogFileManager* GetLogFileManager() const;  // one reference for the caller, or null
+    void SetLogFileManager(CLogFileManager* manager);
+    vxcda::CUsedFeatureLogger* GetUsedFeatureLogger() const { return m_usedFeatureLogger.get(); }
+    void SetUsedFeatureLogger(vxcda::CUsedFeatureLogger* logger);
+    CTempFileContainer* GetTempFileContainer() const { return m_tempFileContainer.get(); }
+    void SetTempFileContainer(CTempFileContainer* container);
+    CCrvInetHelper* GetInetHelper() const { return m_inetHelper.get(); }
+    void SetInetHelper(std::unique_ptr<CCrvInetHelper> helper);
+
+    // The report's sections, in the order callers add them, then the header.
+    void AddSystemInfoToReport();
+    void AddProcessesToReport();
+    void AddEditorLogsToReport();
+    void AddFeatureLogToReport();
+    // One "logentry" child per line of the file, its value URL-escaped.
+    static void AddLogFileLines(TiXmlElement& element, const CString& path);
+    // The "logfile-info" document of the editor log files (slide-show,
+    // movie, their previous ones; empty paths and missing files give no child).
+    static std::string BuildEditorLogsDocument(const CString paths[4]);
+    // The header of the run and BuildReport with the expanded title.
+    void BuildReport(const CString& description, const CString& title);
+    void WriteCrashReport(const char* message);
+    void WriteCrashReport(const CString& message);
+
+    void AskReport(bool useService, bool ask, const CString& description, const CString& title);
+    // fileUris: files for the support service, in order.
+    void AskReportCrashVideo(const std::vector<CString>& fileUris, bool stillCompletes);
+    void ReportException(const peru::CException& error, bool fatal);
+    void ReportError(const char* message, bool fatal);
+    void OpenProblemGuideWindow();
+    void ShowProblemGuide(int problemId, bool force);
+    void ShowProblemGuideForFeedback();
+    bool IsProblemGuideEnabled() const;
+    void SetProblemGuideEnabled(bool enabled);
+    int GetProblemIdForError(int kind, int errorCode, vlmx::IProperties* details);
+    CString GetProblemGuideOpenedText();
+    const CString& GetLastProblemsText() const { return m_lastProblemsText; }
+    IProblemGuideWindow* GetProblemGuideWindow() const { return m_problemGuideWindow.get(); }
+
+    // What later subsystems supply: the MP3 encoder's format list as XML
+    // (no "mp3acm" section without it), the troubleshooting window and the
+    // problem numbers of the engine feedback's last job.
+    void SetMp3FormatListSource(std::function<std::u16string()> source) { m_mp3FormatList = std::move(source); }
+    void SetProblemGuideWindowFactory(std::function<std::unique_ptr<IProblemGuideWindow>()> factory) {
+        m_problemGuideWindowFactory = std::move(factory);
+    }
+    void SetFeedbackProblemSource(std::function<std::vector<int>()> source) { m_feedbackProblems = std::move(source); }
+    // ---- end of reports
+
     // The settings in the registry in place of MFC's profile functions.
     const CAppSettings& GetSettings() const { return m_settings; }
     UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) override;
@@ -178,7 +271,7 @@ public:
     CString GetCurrentProjectTypeKey() const override;
     bool HasFeature(int feature) const override { return feature >= 0 && TestFeature(static_cast<unsigned>(feature)); }
     bool IsWritingToImageFile() const override { return false; }
-    bool HasAudioDevice() const override { return false; }
+    bool HasAudioDevice() const override { return m_audioDevicePresent; }
 
     // IProjectNameContext: the current start mode, -1 without a project.
     int GetProjectType() const override { return m_currentStartMode; }
@@ -192,6 +285,33 @@ public:
     // The language the GUI run chose; empty outside the run.
     peru::CLanguageID GetLanguageCode() const;
 
+    // --- GUI run, idle processing and exit ---
+    // Posts to the application thread; before the first idle moment the
+    // message is queued and posted then, after those queued before it.
+    // Messages 1809, 1811 and 1834 carry an engine object as lParam: a post
+    // that fails releases it and is logged.
+    virtual void PostAppMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnIdle(LONG count) override;
+    BOOL IsIdleMessage(MSG* message) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    int ExitInstance() override;
+    // "No audio device found in system.\nThis module is disabled."; 0.
+    int ReportNoAudioDevice();
+    bool IsAudioDevicePresent() const { return m_audioDevicePresent; }
+    bool IsFolderAccessWarning() const { return m_folderAccessWarning; }
+    bool IsVideoModeReplaced() const { return m_videoModeReplaced; }
+    // Whether messages are still held back for the first idle moment.
+    bool IsHoldingPostedMessages() const;
+    // The keys of "IDR_MAINFRAME" (Ctrl+O open a project, Ctrl+N a new
+    // project); the engine binding loads them.
+    void LoadAcceleratorTable();
+    HACCEL GetAcceleratorTable() const { return m_accelerators; }
+    // The main dialog while the GUI run shows it, else null.
+    CMainDlg* GetMainDlg() const { return m_mainDlg; }
+    // The start-up's probe (step "check-audio-adapter"): sets
+    // audioDevicePresent and videoModeReplaced, logs what it found, and
+    // replaces a start mode that needs audio output by 1.
+    void CheckAudioAdapter(peru::media::ISystem* media);
 
     // ---- Crash logs, module loading, file dialogs, theme and skin commands, drives
     // (CVexCDAAppCrash.cpp, CVexCDAAppModules.cpp, CVexCDAAppDialogs.cpp,
@@ -272,6 +392,32 @@ private:
     vlmx::ISessionedDiscImageWriter* m_imageWriter = nullptr;
     vexcda::CToolhelpFunctions m_toolhelp;
     CProblemReportDocument m_reportLog;
+    // ---- Reports (see the public block)
+    struct ReleaseService {
+        void operator()(CReferenceCounted* service) const { service->Release(); }
+    };
+    enum class SupportAnswer { Report, Stop };
+    SupportAnswer CheckSupportService();
+    CProblemGuide& EnsureProblemGuide();
+    // The temporary report file written anew; its path, empty when it could not be written.
+    CString WriteTemporaryReportFile();
+    // Adds the sections, builds, writes the temporary report and hands it
+    // with the files to the support service.
+    void SendWholeReport(const CString& description, const CString& title, const std::vector<CString>& fileUris);
+    void ReportFatalError();
+    void EndMainDialog(int result);
+    std::unique_ptr<CLogFileManager, ReleaseService> m_logFileManager;
+    std::unique_ptr<vxcda::CUsedFeatureLogger, ReleaseService> m_usedFeatureLogger;
+    std::unique_ptr<CTempFileContainer, ReleaseService> m_tempFileContainer;
+    std::unique_ptr<CCrvInetHelper> m_inetHelper;
+    std::unique_ptr<CProblemGuide> m_problemGuide;
+    std::unique_ptr<IProblemGuideWindow> m_problemGuideWindow;
+    CString m_lastProblemsText;
+    std::function<std::u16string()> m_mp3FormatList;
+    std::function<std::unique_ptr<IProblemGuideWindow>()> m_problemGuideWindowFactory;
+    std::function<std::vector<int>()> m_feedbackProblems;
+    // ---- end of reports
+
     CAppSettings m_settings;
     HFONT m_dialogFont = nullptr;
     int m_currentStartMode = -1;
@@ -282,6 +428,41 @@ private:
     CTextPlaceholders m_placeholders;
     bool m_closing = false;
 
+    // --- GUI run, idle processing and exit ---
+    struct DeferredMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    bool PostNow(UINT message, WPARAM wParam, LPARAM lParam);
+    bool CreateEngineManager();
+    bool SetUpEngineManager();
+    void CreateEngineObjects();
+    void ShutDownEngineManager();
+    // The engine objects and the device watch of the run (also when an
+    // exception left it).
+    void ReleaseGuiRunObjects();
+    void ShutDownGuiRun();
+    void RunMainDialog(CMainDlg& dialog);
+    void StartServices();
+    bool LoadSkins();
+    void ReleaseServices();
+
+    mutable std::mutex m_postingMutex; // guards m_holdPosting and m_deferredMessages
+    bool m_holdPosting = true;
+    std::deque<DeferredMessage> m_deferredMessages;
+    HACCEL m_accelerators = nullptr;
+    bool m_audioDevicePresent = false;
+    bool m_folderAccessWarning = false;
+    bool m_videoModeReplaced = false;
+    CMainDlg* m_mainDlg = nullptr;
+    vlmx::IOptions* m_projectOptions = nullptr;
+    vlmx::IPopulateDirectory* m_populateDirectory = nullptr;
+    vlmx::IInterface* m_searchDirectory = nullptr;
+    vlmx::IInterface* m_engineObjectAfterSearch = nullptr;
+    vlmx::IFeedback* m_feedback = nullptr;
+    int m_feedbackFlags[2] = {0, 1};
+    peru::P<vxcda::CDeviceChangeBroadcaster> m_deviceChanges;
     // ---- Crash logs, modules, dialogs, themes, drives (see the public block)
     void StartThemeProject(int which);
     bool LoadHost(std::shared_ptr<vxcda::IWxProjectManager>& member, int startMode,

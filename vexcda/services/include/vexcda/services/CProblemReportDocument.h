@@ -15,7 +15,22 @@
 
 #include <mfc/CString.h>
 
+class CFile;
 class TiXmlElement;
+
+namespace peru {
+class CException;
+}
+
+// What the report's header says of the program; the application fills it.
+struct CProblemReportHeader {
+    std::string product;
+    std::string version;
+    std::string language;
+    std::string programFolder;
+    std::string logFolder;
+    std::string operatingSystem;
+};
 
 class CProblemReportDocument {
 public:
@@ -65,6 +80,8 @@ public:
     // An error entry: the text, " - Windows Error: (", the code, ") " and
     // the code's system message.
     void AddWindowsError(const CString& text, uint32_t errorCode);
+    // An error entry for the framework's exception: its title and message.
+    void AddPeruException(const peru::CException& error);
     // A copy of the element below the current section.
     void AddEntry(const TiXmlElement& element);
 
@@ -77,6 +94,16 @@ public:
     // the path (appended); false when it cannot be opened.
     bool AttachTextLog(const CString& path);
     void SetMessageBoxListener(MessageBoxListener listener);
+
+    // The header the next BuildReport writes.
+    void SetReportHeader(const CProblemReportHeader& header);
+    // Writes the "report-header" element (the first child of the report
+    // root, replaced on every build): product, version, language, folders,
+    // the report form's description and title, and the build time.
+    void BuildReport(const CString& description, const CString& title);
+    // Writes the whole report as XML (UTF-8, with its declaration) into the
+    // open file; false when the file refuses the bytes.
+    bool WriteTo(CFile& file) const;
 
     // The whole document as XML text (UTF-8).
     std::string GetXmlText() const;
@@ -92,4 +119,5 @@ private:
     std::unique_ptr<Document> m_document;
     int m_nextProcessId = 1;
     MessageBoxListener m_listener;
+    CProblemReportHeader m_header;
 };

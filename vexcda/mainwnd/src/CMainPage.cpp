@@ -1,0 +1,5 @@
+#include "vexcda/mainwnd/CMainPage.h"
+
+void CMainPage::EndPage() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
