@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "CProblemReportArchive.h"
+#include "peru/utfConversion.h"
 
 struct cinet_Helper {
     std::mutex lock;  // guards everything below
@@ -16,6 +19,7 @@ struct cinet_Helper {
     std::u16string language;
     std::u16string logFolderText;  // as given, with a trailing "/"
     std::string logFolder;         // the same in UTF-8
+    std::map<std::string, std::string> links;  // target -> address
     std::string report;
     cinet::CProblemReportArchive attachments;
 };
@@ -27,33 +31,59 @@ constexpr int32_t MENU_CONTACT_SUPPORT = 9;
 
 std::u16string text(const char16_t* value) { return value ? std::u16string(value) : std::u16string(); }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string toUtf8(const std::u16string& text) {
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            result += char(code);
-        } else if (code < 0x800) {
-            result += char(0xC0 | (code >> 6));
-            result += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            result += char(0xE0 | (code >> 12));
-            result += char(0x80 | ((code >> 6) & 0x3F));
-            result += char(0x80 | (code & 0x3F));
+std::string toUtf8(const std::u16string& text) { return peru::wstringToUtf8(text); }
+
+std::string linkTableFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/corvane/crv_inet2/links.conf";
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.config/corvane/crv_inet2/links.conf" : std::string();
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::map<std::string, std::string> readLinkTable() {
+    std::map<std::string, std::string> links;
+    const std::string path = linkTableFile();
+    if (path.empty()) return links;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+        const std::string target = trimmed(line.substr(0, equals));
+        const std::string address = trimmed(line.substr(equals + 1));
+        if (!target.empty() && !address.empty()) links[target] = address;
+    }
+    return links;
+}
+
+// Everything but unreserved characters as %XX, so an argument can never add
+// a path step, query or fragment to the address.
+std::string percentEncoded(const std::string& text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            encoded += char(c);
         } else {
-            result += char(0xF0 | (code >> 18));
-            result += char(0x80 | ((code >> 12) & 0x3F));
-            result += char(0x80 | ((code >> 6) & 0x3F));
-            result += char(0x80 | (code & 0x3F));
+            encoded += '%';
+            encoded += HEX[c >> 4];
+            encoded += HEX[c & 15];
         }
     }
-    return result;
+    return encoded;
+}
+
+char* copyText(const std::string& value) {
+    auto* copy = static_cast<char*>(std::malloc(value.size() + 1));
+    if (copy) std::memcpy(copy, value.c_str(), value.size() + 1);
+    return copy;
 }
 
 char16_t* copyWide(const std::u16string& value) {
@@ -81,6 +111,7 @@ cinet_Helper* cinet_Init(const char16_t* productName, const char16_t* version, c
     helper->language = text(language);
     helper->logFolderText = folderText;
     helper->logFolder = folder;
+    helper->links = readLinkTable();
     return helper;
 }
 
@@ -150,7 +181,15 @@ char16_t* cinet_GetMenuItemsTextByMenuID(cinet_Helper*, int32_t id) {
 
 int32_t cinet_ProcessMenuItem(cinet_Helper*, int32_t) { return 0; }
 
-char* cinet_MakeLinkTargetURLFromTarget(cinet_Helper*, const char*, const char*) { return nullptr; }
+char* cinet_MakeLinkTargetURLFromTarget(cinet_Helper* helper, const char* target, const char* argument) {
+    if (!helper || !target) return nullptr;
+    const auto link = helper->links.find(target);
+    if (link == helper->links.end()) return nullptr;
+    std::string address = link->second;
+    const size_t slot = address.find("%s");
+    if (slot != std::string::npos) address.replace(slot, 2, percentEncoded(argument ? argument : ""));
+    return copyText(address);
+}
 
 void cinet_FreeString(char* text) { std::free(text); }
 void cinet_FreeWideString(char16_t* text) { std::free(text); }

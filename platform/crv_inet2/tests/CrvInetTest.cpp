@@ -86,6 +86,42 @@ TEST_F(CrvInet, SendWritesTheReportAndItsFilesAsAZipInTheLogFolder) {
     EXPECT_EQ(cinet_ProblemReportSend(helper), 2);
 }
 
+TEST(CrvInetLinks, LinkTargetsComeFromTheLocalTableWithTheArgumentEncoded) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("config/corvane/crv_inet2"));
+    peru::test::writeFile(folder.file("config/corvane/crv_inet2/links.conf"),
+                          "# links\n eula = https://example.invalid/eula \nsearch=https://example.invalid/q?t=%s\nbroken\n");
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+    cinet_Helper* helper = cinet_Init(u"p", u"1", u"en", wide(folder.file("log")).c_str());
+    if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    ASSERT_NE(helper, nullptr);
+    struct Case {
+        const char* target;
+        const char* argument;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"eula", nullptr, "https://example.invalid/eula"},
+        {"search", "a b/../c?d#e", "https://example.invalid/q?t=a%20b%2F..%2Fc%3Fd%23e"},
+        {"broken", "", nullptr},
+        {"privacypolicy", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        char* address = cinet_MakeLinkTargetURLFromTarget(helper, c.target, c.argument);
+        if (c.address) {
+            ASSERT_NE(address, nullptr) << c.target;
+            EXPECT_STREQ(address, c.address);
+        } else {
+            EXPECT_EQ(address, nullptr) << c.target;
+        }
+        cinet_FreeString(address);
+    }
+    cinet_Shutdown(helper);
+}
+
 TEST_F(CrvInet, AReportThatVanishedLeavesNoArchive) {
     EXPECT_EQ(cinet_ProblemReportSetReport(helper, wide(folder.file("gone.xml")).c_str()), 0);
     EXPECT_EQ(cinet_ProblemReportSend(helper), 3);

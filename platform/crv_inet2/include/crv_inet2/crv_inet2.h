@@ -50,8 +50,11 @@ int32_t cinet_ChannelsGetEnabled(cinet_Helper* helper, const char16_t* channel);
 // local helper offers 9 ("Contact support") only.
 char16_t* cinet_GetMenuItemsTextByMenuID(cinet_Helper* helper, int32_t id);
 int32_t cinet_ProcessMenuItem(cinet_Helper* helper, int32_t id);
-// The web address of a link target; null for unknown targets (none are
-// configured locally).
+// The web address of a link target from the local link table, read at
+// cinet_Init from "links.conf" in $XDG_CONFIG_HOME/corvane/crv_inet2/
+// (~/.config when unset): lines "target=address", "#" starts a comment. A
+// "%s" in the address takes the argument, percent-encoded. Null for targets
+// the table does not name.
 char* cinet_MakeLinkTargetURLFromTarget(cinet_Helper* helper, const char* target, const char* argument);
 
 void cinet_FreeString(char* text);
