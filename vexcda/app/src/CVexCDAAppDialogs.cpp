@@ -25,14 +25,15 @@ std::u16string formatted(const char* key, const char16_t* defaultText, const std
     return text;
 }
 
-// The extensions of the audio formats and, when asked, of the playlist
-// types, upper case without their leading dots (one for formats, all for
-// playlists), with the description key of each.
+// An extension of an audio format or a playlist type, upper case without
+// its leading dot (one for formats, all for playlists).
 struct Extension {
     std::u16string text;
     bool playlist;
 };
 
+// The formats' extensions in the engine's order, then, when asked, the
+// playlist types' extensions.
 std::vector<Extension> audioExtensions(const FileDialogHooks& hooks, bool withPlaylists) {
     std::vector<Extension> found;
     if (hooks.audioFormats) {

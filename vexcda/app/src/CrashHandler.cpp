@@ -421,7 +421,7 @@ void raiseWithDefaultAction(int signal) {
 void awaitOtherThreads() {
     constexpr long kStep = 10 * 1000 * 1000;
     int quiet = 0;
-    for (int i = 0; i < 500 && quiet < 10; ++i) {
+    for (int i = 0; i < 500 && quiet < 30; ++i) {
         pause(kStep);
         quiet = g_finished.load() == g_entered.load() ? quiet + 1 : 0;
     }

@@ -57,6 +57,7 @@ TEST_F(SkinManager, NoSkinOrNoFolderThrows) {
     }
 }
 
+// The skins folder beside the program in the build tree.
 TEST_F(SkinManager, ShippedDefaultSkinIsFound) {
     vxcda::CSkinManager manager(SHIPPED_SKINS_FOLDER);
     ASSERT_NO_THROW(manager.LoadSkins());
