@@ -500,11 +500,11 @@ void CVexCDAApp::ShutDownGuiRun() {
     if (m_pathManager) m_pathManager->Release();
     m_pathManager = nullptr;
     m_wxApp.reset();
-    // 23.
     // 22.
     endStep(22);
     ReleaseServices();
-    // 23.
+    // 23. The framework's global services stay until the process ends:
+    // the starter still uses them after the run.
     endStep(23);
 }
 
