@@ -75,14 +75,8 @@ class CMainDlgHost : public IMainDlgHost {
 public:
     explicit CMainDlgHost(CVexCDAApp& app) : m_app(app) {}
     bool HasFeature(int feature) const override { return m_app.HasFeature(feature); }
-    bool IsAutoSaveEnabled() const override {
-        return m_app.GetSettings().GetProfileIntW(u"General", u"AutoSaveEnabled", 1) != 0 &&
-               static_cast<int>(m_app.GetSettings().GetProfileIntW(u"General", u"AutoSaveIntervall", 5)) > 0;
-    }
-    int GetAutoSaveInterval() const override {
-        const int minutes = static_cast<int>(m_app.GetSettings().GetProfileIntW(u"General", u"AutoSaveIntervall", 5));
-        return minutes < 1 ? 1 : minutes > 30 ? 30 : minutes;
-    }
+    bool IsAutoSaveEnabled() const override { return m_app.GetSettings().IsAutoSaveEnabled(); }
+    int GetAutoSaveInterval() const override { return m_app.GetSettings().GetAutoSaveInterval(); }
     // The autosave of projects comes with the project files.
     void onHandleAutoSaveTimer(UINT_PTR) override {}
     CString ExpandString(const CString& text) const override { return m_app.ExpandString(text); }
@@ -506,11 +500,11 @@ void CVexCDAApp::ShutDownGuiRun() {
     if (m_pathManager) m_pathManager->Release();
     m_pathManager = nullptr;
     m_wxApp.reset();
-    // 23.
     // 22.
     endStep(22);
     ReleaseServices();
-    // 23.
+    // 23. The framework's global services stay until the process ends:
+    // the starter still uses them after the run.
     endStep(23);
 }
 

@@ -106,6 +106,12 @@ TEST_F(RunGui, WithoutAnEngineManagerTheRunShowsOneMessageAndNoWindow) {
     EXPECT_EQ(app->m_pMainWnd, nullptr);
 }
 
+TEST_F(RunGui, TheNoAudioDeviceMessageIsAnErrorBoxAndAnswersZero) {
+    auto app = vexcda::test::parsedApp({});
+    EXPECT_EQ(app->ReportNoAudioDevice(), 0);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{u"No audio device found in system.\nThis module is disabled."});
+}
+
 struct EscapeCase {
     const char* name;
     std::function<void()> thrower;

@@ -29,20 +29,13 @@
 #include "vexcda/appcore/CTextPlaceholders.h"
 #include "vexcda/appcore/IProjectNameContext.h"
 #include "vexcda/appcore/ISettingsState.h"
-#include "vexcda/services/CCrvInetHelper.h"
 #include "vexcda/services/CPathManager.h"
 #include "vexcda/services/CProblemReportDocument.h"
 #include "vexcda/skins/CSkinManager.h"
 
 class CComboBox;
 
-class CLogFileManager;
 class CMainDlg;
-class CTempFileContainer;
-
-namespace vxcda {
-class CUsedFeatureLogger;
-}  // namespace vxcda
 
 namespace peru::media {
 class ISystem;
