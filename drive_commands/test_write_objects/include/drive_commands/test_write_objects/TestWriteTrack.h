@@ -36,6 +36,7 @@ public:
     vlmx::IWriteSession* getSession() override;
     int32_t getCloseMode() override { return closeMode; }
     int32_t getCurrentWrite() override { return currentWrite; }
+    int32_t getType() override { return type; }
     int32_t getDataBlockType() override { return dataBlockType; }
 
     int32_t number = 1;
@@ -52,6 +53,7 @@ public:
     int32_t vendorByte = 0;
     int32_t closeMode = 1;
     int32_t currentWrite = 0;
+    int32_t type = 8;
     int32_t dataBlockType = 8;
     // The session that holds it (set by TestWriteSession::AddTrack, cleared
     // when the session goes); not a reference.
