@@ -8,12 +8,14 @@
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/capabilities.h"
 #include "drive_commands/driver_layer/capabilityRecords.h"
+#include "drive_commands/driver_layer/cdTrackWriting.h"
 #include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
+#include "drive_commands/driver_layer/mmcCdSessions.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
@@ -179,7 +181,13 @@ const MediumOperationTable kMmcHdDvdReadTable = {
 const MediumOperationTable kMmcCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSession,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
     .CloseSession = CloseCdSession,
     .WriteBlocks = MmcWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
@@ -199,8 +207,15 @@ const MediumOperationTable kMmcCdWriteTable = {
 const MediumOperationTable kMmcCdWriteTable2 = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSessionUserData,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
     .CloseSession = CloseCdSession,
+    .WriteBlocks = MmcCdWriteRepackedBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = MmcEraseDisc,
     .SetReadSpeed = SetCdReadSpeed,
