@@ -13,7 +13,7 @@ constexpr int64_t kWaitLimitMs = 30 * 60 * 1000;
 
 }  // namespace
 
-int16_t Dev_ATAPIRecorder::CloseTrack() {
+int16_t Dev_ATAPIRecorder::CloseTrack(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     const uint8_t cdb[10] = {0x35};
     ExecCommand(10, cdb, 0, kNoData);
     return ExecCommand(10, cdb, 0, kNoData);

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(FixationTest, CloseTrackSynchronizesTheCacheTwice) {
-    EXPECT_EQ(m_device.CloseTrack(), 0);
+    EXPECT_EQ(m_device.CloseTrack(1, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(m_drive.opcodes(), (std::vector<uint8_t>{0x35, 0x35}));
 }
 
