@@ -18,6 +18,8 @@ namespace drive_commands {
 namespace {
 
 constexpr int32_t kKeep = -1;
+constexpr int32_t kFlushMinutes = 2;
+constexpr int32_t kCloseTrackMinutes = 4;
 
 struct TrackForm {
     int32_t dataBlockType;
@@ -139,6 +141,13 @@ bool WriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int3
 bool MmcCdWriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int32_t blockLength,
                               int32_t lastCall) {
     return WriteRepackedBlocks(medium, lba, count, blockLength, lastCall, MmcWriteBlocks);
+}
+
+bool MmcCdCloseTrack(MediumContext* medium, vlmx::IInterface* trackObject, int32_t, int32_t, int32_t, int32_t) {
+    DriveContext* context = medium->drive;
+    const FaceRef<vlmx::IWriteTrack> track = QueryFace<vlmx::IWriteTrack>(trackObject);
+    return track && SyncCacheAndWait(context, kFlushMinutes, nullptr, nullptr) &&
+           CloseTrackAndWait(context, 1, track->getNumber(), kCloseTrackMinutes, nullptr, nullptr);
 }
 
 }  // namespace drive_commands

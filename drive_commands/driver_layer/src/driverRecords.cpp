@@ -17,6 +17,7 @@
 #include "drive_commands/driver_layer/mediumQueries.h"
 #include "drive_commands/driver_layer/mmcCdSessions.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
+#include "drive_commands/driver_layer/recorderCdWriting.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
 #include "drive_commands/driver_layer/writeLoop.h"
@@ -188,6 +189,7 @@ const MediumOperationTable kMmcCdWriteTable = {
     .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
     .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
     .WriteBlocks = MmcWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
@@ -214,6 +216,7 @@ const MediumOperationTable kMmcCdWriteTable2 = {
     .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
     .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
     .WriteBlocks = MmcCdWriteRepackedBlocks,
     .GetBlockingFactor = blockingFactor<1>,
@@ -234,7 +237,16 @@ const MediumOperationTable kMmcCdWriteTable2 = {
 const MediumOperationTable kRecorderCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = RecorderGetFreeBlocks,
+    .GetNextWritableAddress = RecorderGetNextWritableAddress,
+    .SetWriteParams = RecorderSetWriteParams,
+    .OpenSession = RecorderOpenSession,
+    .FinishWrite = RecorderFinishWrite,
     .PrepareMedium = prepareMediumDone,
+    .OpenTrack = RecorderOpenTrack,
+    .CloseTrack = RecorderCloseTrack,
+    .CloseSession = RecorderCloseSession,
+    .WriteBlocks = RecorderWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = BlankAndWait,
     .SetReadSpeed = SetCdReadSpeed,

@@ -21,6 +21,11 @@ namespace drive_commands {
 bool MmcCdOpenTrack(MediumContext* medium, vlmx::IInterface* track, const WriteOptions* options, bool closeDisc,
                     int32_t* value, int32_t* address);
 
+// The track's data flushed (SYNCHRONIZE CACHE, up to 2 minutes), then
+// CLOSE TRACK for its number (up to 4 minutes).
+bool MmcCdCloseTrack(MediumContext* medium, vlmx::IInterface* track, int32_t ignored1, int32_t ignored2,
+                     int32_t value1, int32_t value2);
+
 // The core write of the second table for runs of one payload length.
 using RunWriter = bool (*)(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize,
                            int32_t lastCall);

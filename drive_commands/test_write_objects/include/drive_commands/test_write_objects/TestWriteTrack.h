@@ -14,6 +14,9 @@ public:
     // One reference for the caller.
     static TestWriteTrack* Create() { return new TestWriteTrack; }
 
+    // The track as the medium operations take it.
+    vlmx::IInterface* object() { return static_cast<vlmx::IWriteTrack*>(this); }
+
     int32_t AddRef() override { return ++m_refCount; }
     int32_t Release() override;
     // Ids 0, IWriteTrack and, for kind 4, ICustomTrackFormat.
