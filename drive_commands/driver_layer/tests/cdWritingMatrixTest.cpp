@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cdWritingSupport.h"
 #include "pacedDriveClock.h"
 #include "drive_commands/driver_layer/mmcCommands.h"
@@ -32,6 +34,9 @@ protected:
         m_drive.insert(profile);
         DriveContext* context = m_drive.open("MMC-DVD-+RW");
         EXPECT_NE(context, nullptr);
+        // The waits for a blank or a close poll TEST UNIT READY without
+        // pausing; each poll lets half a second of the drive's work pass.
+        m_drive.drive().addFault(simdrive::Fault::delayOn(0x00, 500, 1, 0));
         m_drive.drive().clearTrace();
         return context ? context->media[static_cast<size_t>(discType)] : nullptr;
     }
@@ -95,6 +100,71 @@ TEST_F(CdWritingMatrix, ACdRWrittenTrackAtOnceHoldsBothImages) {
         EXPECT_NE(listing.find("README.TXT"), std::string::npos) << listing;
     }
     const std::vector<std::string> expected = {"55", "2A", "35", "5B 1", "55", "2A", "35", "5B 1", "35", "5B 2"};
+    EXPECT_EQ(commands(), expected);
+}
+
+// Raw 2352-byte blocks as the engine hands them in write mode 0: 16
+// header bytes, the 2048 user bytes and 288 bytes of error correction, here
+// zero.
+std::vector<uint8_t> rawBlocks(const std::string& user) {
+    const size_t blocks = user.size() / kBlock;
+    std::vector<uint8_t> raw(blocks * 2352);
+    for (size_t i = 0; i < blocks; ++i)
+        std::memcpy(raw.data() + i * 2352 + 16, user.data() + i * kBlock, kBlock);
+    return raw;
+}
+
+TEST_F(CdWritingMatrix, ACdRWrittenSessionAtOnceFollowsItsCueSheet) {
+    MediumContext* medium = insert(Profile::CdR, kCdRType);
+    ASSERT_NE(medium, nullptr);
+    const MediumOperationTable& table = *medium->table;
+    const std::string image = readFile(makeIso(m_drive.root("isos"), 3));
+    const int32_t blocks = static_cast<int32_t>(image.size() / kBlock);
+    const WriteOptions options = cdWriteOptions(0);
+    TestWriteSession* session = newSession(true);
+    session->kind = 1;
+    addDataTrack(session, 1, 0, 150, blocks);
+    ASSERT_TRUE(table.PrepareMedium(medium, nullptr, &options));
+    ASSERT_TRUE(table.SetWriteParams(medium, nullptr, &options));
+    ASSERT_TRUE(table.OpenSession(medium, session, &options));
+    // The first track's pregap comes first, from -150.
+    const std::string withPregap = std::string(150 * kBlock, '\0') + image;
+    ASSERT_TRUE(writeInRuns(medium, -150, rawBlocks(withPregap), 2352, 16));
+    ASSERT_TRUE(table.FinishWrite(medium, session, nullptr, nullptr));
+    ASSERT_TRUE(table.CloseSession(medium, session, nullptr, nullptr));
+    session->Release();
+    EXPECT_EQ(userData(0, image.size()), image);
+    EXPECT_NE(listingAt(0, image.size()).find("README.TXT"), std::string::npos);
+    const std::vector<std::string> expected = {"55", "5D", "2A", "35", "5B 2"};
+    EXPECT_EQ(commands(), expected);
+    const simdrive::TraceEntry* cue = firstCommand(0x5D);
+    ASSERT_NE(cue, nullptr);
+    // Lead-in, index 0 and 1 of the track and the lead-out.
+    EXPECT_EQ(cue->cdb[8], 4 * 8);
+    const simdrive::TraceEntry* write = firstCommand(0x2A);
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(write->lba, -150);
+    EXPECT_EQ(write->blocks, 16);
+}
+
+TEST_F(CdWritingMatrix, ACdRwQuicklyBlankedTakesANewImage) {
+    MediumContext* medium = insert(Profile::CdRw, kCdRwType);
+    ASSERT_NE(medium, nullptr);
+    writeTrackAtOnce(medium, {makeIso(m_drive.root("isos"), 4)});
+    m_drive.drive().clearTrace();
+    m_starts.clear();
+    // The blank's wait takes no real time.
+    m_clock.paced = false;
+    ASSERT_TRUE(medium->table->EraseDisc(medium, true, nullptr, nullptr));
+    m_clock.paced = true;
+    const std::string image = makeIso(m_drive.root("isos"), 5);
+    writeTrackAtOnce(medium, {image});
+    const std::string bytes = readFile(image);
+    ASSERT_EQ(m_starts.size(), 1u);
+    EXPECT_EQ(m_starts[0], 0);
+    EXPECT_EQ(userData(0, bytes.size()), bytes);
+    EXPECT_NE(listingAt(0, bytes.size()).find("README.TXT"), std::string::npos);
+    const std::vector<std::string> expected = {"A1 1", "55", "2A", "35", "5B 1", "35", "5B 2"};
     EXPECT_EQ(commands(), expected);
 }
 
