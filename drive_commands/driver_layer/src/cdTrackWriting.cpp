@@ -140,7 +140,7 @@ bool WriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int3
 
 bool MmcCdWriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int32_t blockLength,
                               int32_t lastCall) {
-    return WriteRepackedBlocks(medium, lba, count, blockLength, lastCall, MmcWriteBlocks);
+    return WriteRepackedBlocks(medium, lba, count, blockLength, lastCall, RecorderWriteBlocks);
 }
 
 bool MmcCdCloseTrack(MediumContext* medium, vlmx::IInterface* trackObject, int32_t, int32_t, int32_t, int32_t) {

@@ -91,16 +91,6 @@ void reportSlowOrFailedWrite(DriveContext* context, int32_t address, int32_t cou
         properties->Release();
 }
 
-// Valid sense data (fixed or descriptor format) that the drive returned,
-// with no transport error.
-bool hasDriveSense(DriveContext* context) {
-    ScsiDevice& recorder = *context->recorder;
-    if (recorder.GetOSError() != 0 || recorder.GetSenseLength() == 0 || !recorder.GetSenseData())
-        return false;
-    const uint8_t responseCode = recorder.GetSenseData()[0] & 0x7F;
-    return responseCode >= 0x70 && responseCode <= 0x73;
-}
-
 }  // namespace
 
 int32_t WriteSpeedCode(int32_t factor) {
@@ -171,7 +161,7 @@ bool BlankAndWait(MediumContext* medium, bool quick, ProgressFunction progress, 
     if (!accepted) {
         SenseInfo sense;
         GetLastSense(context, &sense);
-        accepted = hasDriveSense(context) && sense.key == 0 && sense.asc == 0 && sense.ascq == 0;
+        accepted = DriveReturnedSense(context) && sense.key == 0 && sense.asc == 0 && sense.ascq == 0;
     }
     const bool ready = accepted && WaitReadyStopOnNoMedium(context, 6000000, 6000, progress, argument, nullptr);
     if (!ready)

@@ -99,8 +99,13 @@ TEST_F(CdWritingMatrix, ACdRWrittenTrackAtOnceHoldsBothImages) {
         const std::string listing = listingAt(m_starts[i], bytes.size());
         EXPECT_NE(listing.find("README.TXT"), std::string::npos) << listing;
     }
-    const std::vector<std::string> expected = {"55", "2A", "35", "5B 1", "55", "2A", "35", "5B 1", "35", "5B 2"};
+    // The blocks went out through the ATAPI recorder's WRITE(12).
+    const std::vector<std::string> expected = {"55", "AA", "35", "5B 1", "55", "AA", "35", "5B 1", "35", "5B 2"};
     EXPECT_EQ(commands(), expected);
+    const simdrive::TraceEntry* write = firstCommand(0xAA);
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(write->lba, 0);
+    EXPECT_EQ(write->cdb[9], 16);
 }
 
 // Raw 2352-byte blocks as the engine hands them in write mode 0: 16
@@ -135,13 +140,13 @@ TEST_F(CdWritingMatrix, ACdRWrittenSessionAtOnceFollowsItsCueSheet) {
     session->Release();
     EXPECT_EQ(userData(0, image.size()), image);
     EXPECT_NE(listingAt(0, image.size()).find("README.TXT"), std::string::npos);
-    const std::vector<std::string> expected = {"55", "5D", "2A", "35", "5B 2"};
+    const std::vector<std::string> expected = {"55", "5D", "AA", "35", "5B 2"};
     EXPECT_EQ(commands(), expected);
     const simdrive::TraceEntry* cue = firstCommand(0x5D);
     ASSERT_NE(cue, nullptr);
     // Lead-in, index 0 and 1 of the track and the lead-out.
     EXPECT_EQ(cue->cdb[8], 4 * 8);
-    const simdrive::TraceEntry* write = firstCommand(0x2A);
+    const simdrive::TraceEntry* write = firstCommand(0xAA);
     ASSERT_NE(write, nullptr);
     EXPECT_EQ(write->lba, -150);
     EXPECT_EQ(write->blocks, 16);
@@ -164,7 +169,7 @@ TEST_F(CdWritingMatrix, ACdRwQuicklyBlankedTakesANewImage) {
     EXPECT_EQ(m_starts[0], 0);
     EXPECT_EQ(userData(0, bytes.size()), bytes);
     EXPECT_NE(listingAt(0, bytes.size()).find("README.TXT"), std::string::npos);
-    const std::vector<std::string> expected = {"A1 1", "55", "2A", "35", "5B 1", "35", "5B 2"};
+    const std::vector<std::string> expected = {"A1 1", "55", "AA", "35", "5B 1", "35", "5B 2"};
     EXPECT_EQ(commands(), expected);
 }
 

@@ -37,7 +37,8 @@ using RunWriter = bool (*)(MediumContext* medium, int32_t address, int32_t count
 // carry no payload and are not sent.
 bool WriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int32_t blockLength, int32_t lastCall,
                          RunWriter write);
-// WriteBlocks of the second table: the repacked runs through the write loop.
+// WriteBlocks of the second table: the repacked runs through the write loop
+// with the recorder's Write_1.
 bool MmcCdWriteRepackedBlocks(MediumContext* medium, int32_t lba, int32_t count, int32_t blockLength,
                               int32_t lastCall);
 
