@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "drive_commands/test_write_objects/TestWriteSession.h"
 #include "drive_commands/test_write_objects/TestWriteTrack.h"
 #include "simdrive/Medium.h"
+#include "userDataFile.h"
 
 namespace drive_commands::test {
 
@@ -40,16 +40,6 @@ inline std::string makeIso(const std::string& folder, int seed) {
                                 tree + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return iso;
-}
-
-// bytes of the medium's user data from the LBA on (the file is as large as
-// the medium); empty when it holds fewer.
-inline std::string readUserData(const std::string& file, int64_t lba, size_t bytes) {
-    std::ifstream in(file, std::ios::binary);
-    std::string data(bytes, '\0');
-    in.seekg(lba * kBlock);
-    in.read(data.data(), static_cast<std::streamsize>(bytes));
-    return in.gcount() == static_cast<std::streamsize>(bytes) ? data : std::string();
 }
 
 inline std::string isoinfoListing(const std::string& image) {

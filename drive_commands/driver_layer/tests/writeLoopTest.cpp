@@ -10,6 +10,7 @@
 
 #include "driverTestSupport.h"
 #include "pacedDriveClock.h"
+#include "userDataFile.h"
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
@@ -64,10 +65,9 @@ protected:
         return MmcWriteBlocks(medium, address, static_cast<int32_t>(data.size() / 2048), 2048, 0);
     }
     std::vector<uint8_t> userData(int64_t lba, size_t blocks) {
-        const std::string file = readFile(m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile);
-        if (file.size() < static_cast<size_t>(lba) * 2048 + blocks * 2048)
-            return {};
-        return {file.begin() + lba * 2048, file.begin() + lba * 2048 + static_cast<int64_t>(blocks) * 2048};
+        const std::string data =
+            readUserData(m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile, lba, blocks * 2048);
+        return {data.begin(), data.end()};
     }
     const simdrive::TraceEntry* lastCommand(uint8_t opcode) {
         m_trace = m_drive.drive().trace();
