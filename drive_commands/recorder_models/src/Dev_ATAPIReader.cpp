@@ -36,7 +36,8 @@ uint8_t* Dev_ATAPIReader::GetModePage(uint8_t page) {
         return nullptr;
     const uint32_t allocation = page == 0x2A ? 30 : page == 0x05 ? 60 : 0x1C00;
     // What the reply leaves out reads as zeros, never as an older answer.
-    std::memset(data, 0, std::min<size_t>(GetDataBufferSize(), std::max<size_t>(allocation, kPageSearchEnd + kLongestPageRead)));
+    const size_t cleared = std::max<size_t>(allocation, kPageSearchEnd + kLongestPageRead);
+    std::memset(data, 0, std::min<size_t>(GetDataBufferSize(), cleared));
     uint8_t cdb[10] = {0x5A, 0, page};
     WriteBigEndian16(cdb + 7, allocation);
     if (ExecCommand(10, cdb, allocation, kDataIn) != 0) {

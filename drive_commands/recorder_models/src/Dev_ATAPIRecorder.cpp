@@ -80,10 +80,12 @@ int16_t Dev_ATAPIRecorder::SetConfig(const WriteConfig& config, int32_t) {
         return -1;
     if (!GetModePage(0x05))
         return -1;
+    // The page fills the parameter list: with the page length 30h the list
+    // would end in two stray bytes that MMC drives refuse as an invalid page.
     uint8_t list[kParameterListLength] = {};
     uint8_t* page = list + 8;
     page[0] = 0x05;
-    page[1] = 0x30;
+    page[1] = static_cast<uint8_t>(kParameterListLength - 8 - 2);
     page[2] = writeTypeByte(config);
     WriteBigEndian16(page + 14, kAudioPause);
     return sendWriteParameters(list);

@@ -395,10 +395,22 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(scripted.log()[2].cdb, (Bytes{0x55, 0x10, 0, 0, 0, 0, 0, 0, 60, 0}));
          Bytes list(60, 0);
          list[8] = 0x05;
-         list[9] = 0x30;
+         list[9] = 0x32;
          list[10] = 0x51;
          list[23] = 150;
          EXPECT_EQ(scripted.log()[2].data, list);
+     }},
+    {"RecorderSetConfigIsTakenByTheSimulatedDrive",
+     [] {
+         OnSimulator<Dev_ATAPIRecorder> drive;
+         WriteConfig config;
+         ASSERT_EQ(drive.device.GetConfig(0, config), 0);
+         config.testWrite = 1;
+         EXPECT_EQ(drive.device.SetConfig(config, 0), 0) << drive.device.GetErrorText();
+         const uint8_t* page = drive.device.GetModePage(0x05);
+         ASSERT_NE(page, nullptr);
+         EXPECT_EQ(page[2] & 0x1F, 0x11);
+         EXPECT_EQ(ReadBigEndian16(page + 14), 150u);
      }},
     {"SessionsComeFromTheFullTocAfterTheFirstFormIsRefused",
      [] {
