@@ -30,9 +30,9 @@ protected:
         SetDriveClock(nullptr);
     }
 
-    MediumContext* insert(Profile profile, int32_t discType) {
+    MediumContext* insert(Profile profile, int32_t discType, const char* driver = "MMC-DVD-+RW") {
         m_drive.insert(profile);
-        DriveContext* context = m_drive.open("MMC-DVD-+RW");
+        DriveContext* context = m_drive.open(driver);
         EXPECT_NE(context, nullptr);
         // The waits for a blank or a close poll TEST UNIT READY without
         // pausing; each poll lets half a second of the drive's work pass.
@@ -74,8 +74,11 @@ protected:
             ASSERT_TRUE(table.CloseTrack(medium, track->object(), 0, 0, 0, 0));
             m_starts.push_back(track->start);
         }
+        // The closing waits take no real time.
+        m_clock.paced = false;
         ASSERT_TRUE(table.FinishWrite(medium, session, nullptr, nullptr));
         ASSERT_TRUE(table.CloseSession(medium, session, nullptr, nullptr));
+        m_clock.paced = true;
         session->Release();
     }
 
@@ -170,6 +173,21 @@ TEST_F(CdWritingMatrix, ACdRwQuicklyBlankedTakesANewImage) {
     EXPECT_EQ(userData(0, bytes.size()), bytes);
     EXPECT_NE(listingAt(0, bytes.size()).find("README.TXT"), std::string::npos);
     const std::vector<std::string> expected = {"A1 1", "55", "AA", "35", "5B 1", "35", "5B 2"};
+    EXPECT_EQ(commands(), expected);
+}
+
+// The recorder table: the recorder's configuration and track set-up,
+// WRITE(12), its flushing track close and its fixation.
+TEST_F(CdWritingMatrix, ACdRWrittenThroughTheRecorderTableHoldsTheImage) {
+    MediumContext* medium = insert(Profile::CdR, kCdRType, "CW-DRV");
+    ASSERT_NE(medium, nullptr);
+    const std::string image = makeIso(m_drive.root("isos"), 6);
+    writeTrackAtOnce(medium, {image});
+    const std::string bytes = readFile(image);
+    ASSERT_EQ(m_starts.size(), 1u);
+    EXPECT_EQ(userData(m_starts[0], bytes.size()), bytes);
+    EXPECT_NE(listingAt(m_starts[0], bytes.size()).find("README.TXT"), std::string::npos);
+    const std::vector<std::string> expected = {"55", "AA", "35", "5B 2"};
     EXPECT_EQ(commands(), expected);
 }
 
