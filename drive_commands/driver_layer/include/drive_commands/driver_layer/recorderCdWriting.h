@@ -14,7 +14,7 @@ class IInterface;
 
 namespace drive_commands {
 
-
+// The recorder's free blocks, its speed code reset first.
 int32_t RecorderGetFreeBlocks(MediumContext* medium);
 // The recorder's first writable address; false when it answers -1.
 bool RecorderGetNextWritableAddress(MediumContext* medium, int32_t trackMode, int32_t dataForm, int32_t track,
