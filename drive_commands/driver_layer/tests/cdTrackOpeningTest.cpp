@@ -221,5 +221,29 @@ TEST_F(CdTrackOpening, TheRecorderTablesNextWritableAddressOfABlankDisc) {
     EXPECT_LE(address, 0);
 }
 
+// The speed reaches the drive through the recorder's speed code: factor 3
+// and 1385 kB/s (7x) have no code (99), 1408 kB/s is 8x like factor 8.
+TEST_F(CdTrackOpening, TheRecorderTablesSpeedCodeFollowsTheFactorOrTheRate) {
+    MediumContext* medium = insert("CW-DRV");
+    ASSERT_NE(medium, nullptr);
+    const auto speedCommand = [&](int32_t factor, int32_t rate) {
+        WriteOptions options = cdWriteOptions(0);
+        options.speedFactor = factor;
+        options.speedRate = rate;
+        m_drive.drive().clearTrace();
+        EXPECT_TRUE(medium->table->SetWriteParams(medium, nullptr, &options)) << factor << " " << rate;
+        for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
+            if (entry.opcode() == 0xBB)
+                return std::vector<uint8_t>(entry.cdb.begin(), entry.cdb.begin() + 12);
+        return std::vector<uint8_t>();
+    };
+    const std::vector<uint8_t> eight = speedCommand(8, 0);
+    const std::vector<uint8_t> none = speedCommand(3, 0);
+    ASSERT_FALSE(eight.empty());
+    EXPECT_NE(eight, none);
+    EXPECT_EQ(speedCommand(0, 1408), eight);
+    EXPECT_EQ(speedCommand(0, 1385), none);
+}
+
 }  // namespace
 }  // namespace drive_commands::test
