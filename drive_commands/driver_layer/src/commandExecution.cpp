@@ -112,6 +112,14 @@ void SetTimeoutsFromDrive(DriveContext* context) {
     }
 }
 
+bool DriveReturnedSense(DriveContext* context) {
+    ScsiDevice& recorder = *context->recorder;
+    if (recorder.GetOSError() != 0 || recorder.GetSenseLength() == 0 || !recorder.GetSenseData())
+        return false;
+    const uint8_t responseCode = recorder.GetSenseData()[0] & 0x7F;
+    return responseCode >= 0x70 && responseCode <= 0x73;
+}
+
 bool CheckDriveReady(DriveContext* context) {
     if (context->recorder->IsReady())
         return true;

@@ -8,13 +8,16 @@
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/capabilities.h"
 #include "drive_commands/driver_layer/capabilityRecords.h"
+#include "drive_commands/driver_layer/cdTrackWriting.h"
 #include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
+#include "drive_commands/driver_layer/mmcCdSessions.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
+#include "drive_commands/driver_layer/recorderCdWriting.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
 #include "drive_commands/driver_layer/writeLoop.h"
@@ -179,7 +182,14 @@ const MediumOperationTable kMmcHdDvdReadTable = {
 const MediumOperationTable kMmcCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSession,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
     .WriteBlocks = MmcWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
@@ -199,8 +209,16 @@ const MediumOperationTable kMmcCdWriteTable = {
 const MediumOperationTable kMmcCdWriteTable2 = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSessionUserData,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
+    .WriteBlocks = MmcCdWriteRepackedBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = MmcEraseDisc,
     .SetReadSpeed = SetCdReadSpeed,
@@ -219,7 +237,16 @@ const MediumOperationTable kMmcCdWriteTable2 = {
 const MediumOperationTable kRecorderCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = RecorderGetFreeBlocks,
+    .GetNextWritableAddress = RecorderGetNextWritableAddress,
+    .SetWriteParams = RecorderSetWriteParams,
+    .OpenSession = RecorderOpenSession,
+    .FinishWrite = RecorderFinishWrite,
     .PrepareMedium = prepareMediumDone,
+    .OpenTrack = RecorderOpenTrack,
+    .CloseTrack = RecorderCloseTrack,
+    .CloseSession = RecorderCloseSession,
+    .WriteBlocks = RecorderWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = BlankAndWait,
     .SetReadSpeed = SetCdReadSpeed,

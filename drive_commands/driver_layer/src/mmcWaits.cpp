@@ -30,12 +30,13 @@ bool synchronizeCache(DriveContext* context, bool immediate) {
     return ExecuteCommand(context, 10, cdb, 0, kNoData, 0, true);
 }
 
-// A command sent with Immed counts as started when it succeeded or failed
-// with one of the sense keys; the wait for its end must then answer 0.
+// A command sent with Immed counts as started when it succeeded or the
+// drive refused it with one of the sense keys (a transport failure never
+// does); the wait for its end must then answer 0.
 bool waitStarted(DriveContext* context, bool sent, int32_t key1, int32_t key2, int32_t minutes,
                  ProgressFunction progress, void* argument) {
     const int32_t key = GetSenseKey(context);
-    if (!sent && key != key1 && key != key2) {
+    if (!sent && (!DriveReturnedSense(context) || (key != key1 && key != key2))) {
         ReportScsiError(context);
         return false;
     }

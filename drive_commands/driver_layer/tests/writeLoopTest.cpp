@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "driverTestSupport.h"
+#include "pacedDriveClock.h"
+#include "userDataFile.h"
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/driveMessages.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
@@ -42,26 +42,6 @@ bool anyTextStartsWith(const std::vector<std::string>& texts, const std::string&
     return false;
 }
 
-// The write is sent without waiting and runs on the simulator's thread
-// while the loop polls every 2 ms of virtual time. Paced, each poll also lets
-// a quarter of that pass in real time, so that virtual time keeps near the
-// time a write really takes and a short write stays short; unpaced, long
-// waits take no real time.
-class PacedClock : public IDriveClock {
-public:
-    explicit PacedClock(simdrive::VirtualClock& clock) : m_clock(clock) {}
-    int64_t nowMs() override { return m_clock.nowMs(); }
-    void sleepMs(int64_t milliseconds) override {
-        if (paced)
-            std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 250));
-        m_clock.sleepMs(milliseconds);
-    }
-    bool paced = false;
-
-private:
-    simdrive::VirtualClock& m_clock;
-};
-
 class WriteLoopTest : public testing::Test {
 protected:
     WriteLoopTest() { SetDriveClock(&m_clock); }
@@ -85,10 +65,9 @@ protected:
         return MmcWriteBlocks(medium, address, static_cast<int32_t>(data.size() / 2048), 2048, 0);
     }
     std::vector<uint8_t> userData(int64_t lba, size_t blocks) {
-        const std::string file = readFile(m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile);
-        if (file.size() < static_cast<size_t>(lba) * 2048 + blocks * 2048)
-            return {};
-        return {file.begin() + lba * 2048, file.begin() + lba * 2048 + static_cast<int64_t>(blocks) * 2048};
+        const std::string data =
+            readUserData(m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile, lba, blocks * 2048);
+        return {data.begin(), data.end()};
     }
     const simdrive::TraceEntry* lastCommand(uint8_t opcode) {
         m_trace = m_drive.drive().trace();

@@ -30,6 +30,9 @@ int32_t SetDriveCommandTimeout(DriveContext* context, uint8_t opcode, int32_t se
 void SetTimeoutsFromDrive(DriveContext* context);
 
 bool CheckDriveReady(DriveContext* context);
+// Whether the last command's failure came with valid sense data (fixed or
+// descriptor format) from the drive, not from a transport error.
+bool DriveReturnedSense(DriveContext* context);
 // c4 WaitReady that also ends, with false, when no medium is present.
 bool WaitReadyStopOnNoMedium(DriveContext* context, int32_t limitMs, int32_t polls, ProgressFunction progress,
                              void* argument, WaitStatus* status);
