@@ -102,11 +102,7 @@ protected:
     }
     std::string userData(size_t bytes) {
         m_drive.drive().eject();
-        std::ifstream in(m_folder + "/" + simdrive::Medium::kUserDataFile, std::ios::binary);
-        std::string data(bytes, '\0');
-        in.read(data.data(), static_cast<std::streamsize>(bytes));
-        data.resize(static_cast<size_t>(in.gcount()));
-        return data;
+        return userDataPrefix(m_folder, bytes);
     }
     std::vector<simdrive::TraceEntry> commands(uint8_t opcode) {
         std::vector<simdrive::TraceEntry> found;

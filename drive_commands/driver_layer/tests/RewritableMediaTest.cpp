@@ -68,6 +68,16 @@ private:
     std::vector<vlmx::IRAAreaFormat*> m_entries;
 };
 
+// A formatted DVD+RW whose background format is in the state.
+auto formattedDvdPlusRw(BackgroundFormat background) {
+    return [background](simdrive::MediumState& state) {
+        state.formatting.formatted = true;
+        state.formatting.blocks = state.capacity;
+        state.formatting.type = 0x26;
+        state.formatting.background = background;
+    };
+}
+
 class RewritableMediaTest : public testing::Test {
 protected:
     RewritableMediaTest() { m_drive.drive().clock().setPacing(kPacing); }
@@ -98,11 +108,7 @@ protected:
     }
     std::string userData(size_t bytes) {
         m_drive.drive().eject();
-        std::ifstream in(m_folder + "/" + simdrive::Medium::kUserDataFile, std::ios::binary);
-        std::string data(bytes, '\0');
-        in.read(data.data(), static_cast<std::streamsize>(bytes));
-        data.resize(static_cast<size_t>(in.gcount()));
-        return data;
+        return userDataPrefix(m_folder, bytes);
     }
 
     TempFolder m_temp;
@@ -150,12 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Media, FormatEachRewritable,
                          [](const testing::TestParamInfo<FormatRow>& info) { return std::string(info.param.name); });
 
 TEST_F(RewritableMediaTest, ASuspendedDvdPlusRwFormatIsListedTwiceAndResumedBySetSpeeds) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, [](simdrive::MediumState& state) {
-        state.formatting.formatted = true;
-        state.formatting.blocks = state.capacity;
-        state.formatting.type = 0x26;
-        state.formatting.background = BackgroundFormat::Suspended;
-    });
+    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Suspended));
     ASSERT_NE(medium, nullptr);
     {
         Formats formats(medium, 1);
@@ -174,12 +175,7 @@ TEST_F(RewritableMediaTest, ASuspendedDvdPlusRwFormatIsListedTwiceAndResumedBySe
 }
 
 TEST_F(RewritableMediaTest, AFormatThatIsNotSuspendedIsLeftAloneBySetSpeeds) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, [](simdrive::MediumState& state) {
-        state.formatting.formatted = true;
-        state.formatting.blocks = state.capacity;
-        state.formatting.type = 0x26;
-        state.formatting.background = BackgroundFormat::Complete;
-    });
+    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
     ASSERT_NE(medium, nullptr);
     ASSERT_TRUE(medium->table->SetSpeeds(medium, nullptr, 0, 0));
     EXPECT_TRUE(sent(0x04).empty());
@@ -242,12 +238,7 @@ TEST_F(RewritableMediaTest, AQuickEraseOfAnEmptyBdReWritesNothing) {
 }
 
 TEST_F(RewritableMediaTest, AFullEraseOfADvdPlusRwFormatsItAgain) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, [](simdrive::MediumState& state) {
-        state.formatting.formatted = true;
-        state.formatting.blocks = state.capacity;
-        state.formatting.type = 0x26;
-        state.formatting.background = BackgroundFormat::Complete;
-    });
+    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
     ASSERT_NE(medium, nullptr);
     std::vector<double> progress;
     ASSERT_TRUE(medium->table->EraseDisc(medium, false, recordProgress, &progress));
