@@ -36,7 +36,8 @@ void shapePage(Reply& page, const DvdPageSettings& settings, DvdPageUse use, boo
         bufe = settings.burnProofOff ? 0 : kBufe;
     const bool keepLink = use == DvdPageUse::PlusRSession;
     const uint8_t link = keepLink ? (page[2] & kLinkSizeValid) : 0;
-    page[2] = static_cast<uint8_t>(bufe | link | (settings.testWrite ? kTestWrite : 0) | (isSession(use) ? kDiscAtOnce : 0));
+    const uint8_t writeType = isSession(use) ? kDiscAtOnce : 0;
+    page[2] = static_cast<uint8_t>(bufe | link | (settings.testWrite ? kTestWrite : 0) | writeType);
     const bool fixed = use == DvdPageUse::MinusRParameters || use == DvdPageUse::OpenTrack;
     page[3] = static_cast<uint8_t>((page[3] & 0xC0) | (fixed ? kFixedPackets : 0) | 0x05);
     if (settings.multiSession >= 0)

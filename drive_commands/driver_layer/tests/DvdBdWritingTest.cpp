@@ -77,14 +77,7 @@ protected:
 
     MediumContext* insert(const Row& row) {
         m_folder = m_drive.root("medium");
-        DriveContext* context =
-            insertAndOpen(m_drive, simdrive::Medium::create(m_folder, row.profile));
-        if (!context)
-            return nullptr;
-        for (MediumContext* medium : context->media)
-            if (medium && medium->table == row.table)
-                return medium;
-        return nullptr;
+        return mediumWithTable(insertAndOpen(m_drive, simdrive::Medium::create(m_folder, row.profile)), *row.table);
     }
     // count blocks of the image from first, written at address in units of
     // the blocking factor.

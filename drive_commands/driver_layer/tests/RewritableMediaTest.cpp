@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drive_commands/driver_layer/DiscFilesystemReader.h"
@@ -85,19 +86,12 @@ protected:
     template <class Edit>
     MediumContext* insert(Profile profile, const MediumOperationTable& table, Edit edit) {
         m_folder = m_drive.root("medium");
-        return find(insertAndOpen(m_drive, editedMedium(m_folder, profile, edit)), table);
+        return mediumWithTable(insertAndOpen(m_drive, editedMedium(m_folder, profile, edit)), table);
     }
     MediumContext* insertImage(Profile profile, const MediumOperationTable& table, const std::string& image) {
         m_folder = m_drive.root("medium");
-        return find(insertAndOpen(m_drive, simdrive::Medium::createFromImage(m_folder, profile, image)), table);
-    }
-    static MediumContext* find(DriveContext* context, const MediumOperationTable& table) {
-        if (!context)
-            return nullptr;
-        for (MediumContext* medium : context->media)
-            if (medium && medium->table == &table)
-                return medium;
-        return nullptr;
+        auto medium = simdrive::Medium::createFromImage(m_folder, profile, image);
+        return mediumWithTable(insertAndOpen(m_drive, std::move(medium)), table);
     }
     std::vector<simdrive::TraceEntry> sent(uint8_t opcode) {
         std::vector<simdrive::TraceEntry> found;
@@ -156,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Media, FormatEachRewritable,
                          [](const testing::TestParamInfo<FormatRow>& info) { return std::string(info.param.name); });
 
 TEST_F(RewritableMediaTest, ASuspendedDvdPlusRwFormatIsListedTwiceAndResumedBySetSpeeds) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Suspended));
+    MediumContext* medium =
+        insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Suspended));
     ASSERT_NE(medium, nullptr);
     {
         Formats formats(medium, 1);
@@ -175,7 +170,8 @@ TEST_F(RewritableMediaTest, ASuspendedDvdPlusRwFormatIsListedTwiceAndResumedBySe
 }
 
 TEST_F(RewritableMediaTest, AFormatThatIsNotSuspendedIsLeftAloneBySetSpeeds) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
+    MediumContext* medium =
+        insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
     ASSERT_NE(medium, nullptr);
     ASSERT_TRUE(medium->table->SetSpeeds(medium, nullptr, 0, 0));
     EXPECT_TRUE(sent(0x04).empty());
@@ -238,7 +234,8 @@ TEST_F(RewritableMediaTest, AQuickEraseOfAnEmptyBdReWritesNothing) {
 }
 
 TEST_F(RewritableMediaTest, AFullEraseOfADvdPlusRwFormatsItAgain) {
-    MediumContext* medium = insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
+    MediumContext* medium =
+        insert(Profile::DvdPlusRw, kMmcDvdPlusRwTable, formattedDvdPlusRw(BackgroundFormat::Complete));
     ASSERT_NE(medium, nullptr);
     std::vector<double> progress;
     ASSERT_TRUE(medium->table->EraseDisc(medium, false, recordProgress, &progress));

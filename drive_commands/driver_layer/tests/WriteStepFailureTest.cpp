@@ -58,14 +58,8 @@ class WriteStepFailureTest : public testing::TestWithParam<FailureRow> {
 protected:
     WriteStepFailureTest() { m_drive.drive().clock().setPacing(500); }
     MediumContext* insert(const FailureRow& row) {
-        DriveContext* context =
-            insertAndOpen(m_drive, simdrive::Medium::create(m_drive.root("medium"), row.profile));
-        if (!context)
-            return nullptr;
-        for (MediumContext* medium : context->media)
-            if (medium && medium->table == row.table)
-                return medium;
-        return nullptr;
+        return mediumWithTable(insertAndOpen(m_drive, simdrive::Medium::create(m_drive.root("medium"), row.profile)),
+                               *row.table);
     }
     OpenedDriveFixture m_drive;
 };

@@ -30,6 +30,17 @@ std::unique_ptr<simdrive::Medium> editedMedium(const std::string& folder, simdri
     return medium;
 }
 
+// The medium context of the opened drive that uses the table; null when
+// none does.
+inline MediumContext* mediumWithTable(DriveContext* context, const MediumOperationTable& table) {
+    if (!context)
+        return nullptr;
+    for (MediumContext* medium : context->media)
+        if (medium && medium->table == &table)
+            return medium;
+    return nullptr;
+}
+
 // The first bytes of the medium's user data as the folder holds them.
 inline std::string userDataPrefix(const std::string& folder, size_t bytes) {
     std::ifstream in(folder + "/" + simdrive::Medium::kUserDataFile, std::ios::binary);
