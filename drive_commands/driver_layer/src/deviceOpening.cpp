@@ -12,9 +12,13 @@
 #include "drive_commands/driver_layer/discTypes.h"
 #include "drive_commands/driver_layer/mediumConfig.h"
 #include "drive_commands/recorder_library/AspiCmd.h"
+#include "drive_commands/recorder_library/HostAdapterList.h"
 #include "drive_commands/recorder_library/ScsiCDRom.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/ScsiManager.h"
+#include "drive_commands/recorder_models/Dev_ATAPIReader.h"
+#include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
+#include "drive_commands/recorder_models/Dev_Sony928.h"
 #include "vlmx/IManager.h"
 #include "vlmx/IProperties.h"
 #include "vlmx/IString.h"
@@ -28,6 +32,11 @@ constexpr int32_t kDvdMinusRw = 7;
 constexpr int32_t kDvdPlusRDl = 9;
 constexpr int32_t kDvdMinusRwRo = 10;
 constexpr int32_t kLastDvdType = 12;
+constexpr int32_t kAtapiReaderModel = 20;
+constexpr int32_t kAtapiRecorderModel = 21;
+constexpr int32_t kSony928Model = 31;
+// The most targets of an ATAPI channel.
+constexpr uint16_t kAtapiTargets = 4;
 
 // Every entry of from whose key to does not hold yet.
 void copyMissing(vlmx::IProperties* from, vlmx::IProperties* to) {
@@ -46,11 +55,28 @@ bool beginsWithTypeName(const char* key, int32_t discType) {
     return strncasecmp(key, typeName, std::strlen(typeName)) == 0;
 }
 
-// The recorder class of a drive model. The model classes and the ATAPI
-// recorder base come with the recorder models of the layer; until they are
-// built, the plain recorder interface serves every model and adapter.
-std::unique_ptr<ScsiDevice> constructRecorder() {
-    return std::unique_ptr<ScsiDevice>(new (std::nothrow) ScsiDevice(GetScsiManager()));
+template <class Device>
+std::unique_ptr<ScsiDevice> construct() {
+    return std::unique_ptr<ScsiDevice>(new (std::nothrow) Device(GetScsiManager()));
+}
+
+// The recorder class of a drive model, or for a generic model that of the
+// host adapter: more than 4 targets make a SCSI bus and the plain recorder
+// interface, fewer an ATAPI channel and the ATAPI recorder. crv_spti
+// presents every drive as an adapter with one target, and an adapter the
+// list does not know is taken for one of those too. The model classes that
+// are not built yet are served as generic models.
+std::unique_ptr<ScsiDevice> constructRecorder(int32_t model, uint16_t adapter) {
+    switch (model) {
+    case kAtapiReaderModel: return construct<Dev_ATAPIReader>();
+    case kAtapiRecorderModel: return construct<Dev_ATAPIRecorder>();
+    case kSony928Model: return construct<Dev_Sony928>();
+    default: break;
+    }
+    uint16_t targets = 0;
+    if (GetHostAdapterList().GetAdapterInfo(adapter, &targets, nullptr, nullptr) && targets > kAtapiTargets)
+        return construct<ScsiDevice>();
+    return construct<Dev_ATAPIRecorder>();
 }
 
 // The context with its medium contexts, the AspiCmd and the engine.
@@ -139,7 +165,7 @@ DriveContext* OpenDevice(const DriveDriverDescriptor* descriptor, uint16_t adapt
         CloseDevice(context);
         return nullptr;
     }
-    std::unique_ptr<ScsiDevice> recorder = constructRecorder();
+    std::unique_ptr<ScsiDevice> recorder = constructRecorder(context->driverNumber, adapter);
     if (!recorder || !recorder->AttachDevice(adapter, target)) {
         CloseDevice(context);
         return nullptr;
@@ -165,7 +191,7 @@ DriveContext* OpenDefaultDevice(const DriveDriverDescriptor* descriptor, uint16_
     SpreadConfiguration(context, empty);
     if (empty)
         empty->Release();
-    std::unique_ptr<ScsiDevice> recorder = constructRecorder();
+    std::unique_ptr<ScsiDevice> recorder = construct<ScsiDevice>();
     if (!recorder || !recorder->AttachDevice(adapter, target)) {
         CloseDevice(context);
         return nullptr;

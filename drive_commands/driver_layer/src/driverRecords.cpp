@@ -8,6 +8,7 @@
 #include "drive_commands/driver_layer/DriveDriverDescriptor.h"
 #include "drive_commands/driver_layer/capabilities.h"
 #include "drive_commands/driver_layer/capabilityRecords.h"
+#include "drive_commands/driver_layer/cdTrackWriting.h"
 #include "drive_commands/driver_layer/deviceInformation.h"
 #include "drive_commands/driver_layer/deviceOpening.h"
 #include "drive_commands/driver_layer/discInformation.h"
@@ -15,7 +16,9 @@
 #include "drive_commands/driver_layer/driveStatus.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
 #include "drive_commands/driver_layer/dvdSessionClosing.h"
+#include "drive_commands/driver_layer/mmcCdSessions.h"
 #include "drive_commands/driver_layer/mmcCdWriting.h"
+#include "drive_commands/driver_layer/recorderCdWriting.h"
 #include "drive_commands/driver_layer/rewritableMedia.h"
 #include "drive_commands/driver_layer/scsiReaderOperations.h"
 #include "drive_commands/driver_layer/sectorReading.h"
@@ -182,7 +185,14 @@ const MediumOperationTable kMmcHdDvdReadTable = {
 const MediumOperationTable kMmcCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSession,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
     .WriteBlocks = MmcWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
@@ -202,8 +212,16 @@ const MediumOperationTable kMmcCdWriteTable = {
 const MediumOperationTable kMmcCdWriteTable2 = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = MmcCdGetFreeBlocks,
+    .GetNextWritableAddress = GetTrackNextWritableAddress,
+    .SetWriteParams = MmcCdSetWriteParams,
+    .OpenSession = MmcCdOpenSessionUserData,
+    .FinishWrite = FinishWriteBySyncCache,
     .PrepareMedium = PrepareCdMedium,
+    .OpenTrack = MmcCdOpenTrack,
+    .CloseTrack = MmcCdCloseTrack,
     .CloseSession = CloseCdSession,
+    .WriteBlocks = MmcCdWriteRepackedBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = MmcEraseDisc,
     .SetReadSpeed = SetCdReadSpeed,
@@ -222,7 +240,16 @@ const MediumOperationTable kMmcCdWriteTable2 = {
 const MediumOperationTable kRecorderCdWriteTable = {
     .GetReaderCaps = GetCdReaderCaps,
     .GetWriterCaps = GetCdWriterCaps,
+    .GetFreeBlocks = RecorderGetFreeBlocks,
+    .GetNextWritableAddress = RecorderGetNextWritableAddress,
+    .SetWriteParams = RecorderSetWriteParams,
+    .OpenSession = RecorderOpenSession,
+    .FinishWrite = RecorderFinishWrite,
     .PrepareMedium = prepareMediumDone,
+    .OpenTrack = RecorderOpenTrack,
+    .CloseTrack = RecorderCloseTrack,
+    .CloseSession = RecorderCloseSession,
+    .WriteBlocks = RecorderWriteBlocks,
     .GetBlockingFactor = blockingFactor<1>,
     .EraseDisc = BlankAndWait,
     .SetReadSpeed = SetCdReadSpeed,

@@ -1,5 +1,6 @@
 #include "engineObjects.h"
 
+#include "drive_commands/driver_layer/writeJobFaces.h"
 #include "vlmx/IWriteDisc.h"
 #include "vlmx/IWriteSession.h"
 #include "vlmx/IWriteTrack.h"
@@ -7,14 +8,11 @@
 namespace drive_commands {
 namespace {
 
+// The face without a reference of its own: it lives as long as the
+// caller's object.
 template <class Face>
 Face* borrowed(vlmx::IInterface* object) {
-    void* out = nullptr;
-    if (!object || !object->QueryInterface(Face::kId, &out) || !out)
-        return nullptr;
-    auto* face = static_cast<Face*>(out);
-    face->Release();
-    return face;
+    return QueryFace<Face>(object).get();
 }
 
 }  // namespace

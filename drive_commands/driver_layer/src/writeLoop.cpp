@@ -64,7 +64,10 @@ bool skipLeadingBlocks(DriveContext* context, int32_t& address, int32_t& count, 
     return true;
 }
 
-bool sendWrite(DriveContext* context, WriteCommand command, int32_t address, int32_t count, int32_t blockSize) {
+bool sendWrite(DriveContext* context, WriteCommand command, int32_t address, int32_t count, int32_t blockSize,
+               int32_t writeMode) {
+    if (command == WriteCommand::RecorderWrite)
+        return context->recorder->Write_1(address, static_cast<int16_t>(count), writeMode, blockSize) == 0;
     uint8_t cdb[10] = {static_cast<uint8_t>(command == WriteCommand::WriteAndVerify10 ? 0x2E : 0x2A)};
     putBigEndian32(cdb + 2, static_cast<uint32_t>(address));
     cdb[7] = static_cast<uint8_t>(count >> 8);
@@ -112,7 +115,7 @@ int32_t WriteSpeedCode(int32_t factor) {
     return 99;
 }
 
-bool WriteBlocksLoop(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize, int32_t,
+bool WriteBlocksLoop(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize, int32_t writeMode,
                      const SenseCondition* retries, int32_t retryCount, WriteCommand command) {
     DriveContext* context = medium->drive;
     context->writePrepared = 0;
@@ -129,7 +132,7 @@ bool WriteBlocksLoop(MediumContext* medium, int32_t address, int32_t count, int3
         ++context->tryCount;
         context->recorder->SetAsyncNext();
         // A write that never left counts as failed, not as done.
-        if (!sendWrite(context, command, address, count, blockSize)) {
+        if (!sendWrite(context, command, address, count, blockSize, writeMode)) {
             status = 1;
             break;
         }
@@ -153,6 +156,11 @@ bool MmcWriteBlocks(MediumContext* medium, int32_t address, int32_t count, int32
 bool MmcWriteVerifyBlocks(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize) {
     return WriteBlocksLoop(medium, address, count, blockSize, 0, kShortWriteRetries, kShortWriteRetryCount,
                            WriteCommand::WriteAndVerify10);
+}
+
+bool RecorderWriteBlocks(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize, int32_t writeMode) {
+    return WriteBlocksLoop(medium, address, count, blockSize, writeMode, kShortWriteRetries, kShortWriteRetryCount,
+                           WriteCommand::RecorderWrite);
 }
 
 bool BlankAndWait(MediumContext* medium, bool quick, ProgressFunction progress, void* argument) {

@@ -7,6 +7,7 @@
 #include "drive_commands/driver_layer/dvdWriteParameters.h"
 #include "drive_commands/driver_layer/layerBreak.h"
 #include "drive_commands/driver_layer/mmcCommands.h"
+#include "drive_commands/driver_layer/writeJobFaces.h"
 #include "drive_commands/driver_layer/writeSetup.h"
 #include "engineObjects.h"
 #include "operationSupport.h"
@@ -25,24 +26,6 @@ constexpr int32_t kTrackCloseMinutes = 4;
 constexpr int32_t kFinalizeMinutes = 30;
 constexpr int32_t kMultiSessionLast = 0;
 constexpr int32_t kMultiSessionOpen = 3;
-
-// A track of the session with one reference, released when it goes.
-class SessionTrack {
-public:
-    SessionTrack(vlmx::IWriteSession* session, int32_t index) : m_track(session->getTrack(index)) {}
-    ~SessionTrack() {
-        if (m_track)
-            m_track->Release();
-    }
-    SessionTrack(const SessionTrack&) = delete;
-    SessionTrack& operator=(const SessionTrack&) = delete;
-    vlmx::IWriteTrack* operator->() const { return m_track; }
-    explicit operator bool() const { return m_track != nullptr; }
-    vlmx::IWriteTrack* get() const { return m_track; }
-
-private:
-    vlmx::IWriteTrack* m_track;
-};
 
 WriteSpeedSettings speedSettings(const WriteOptions& options) {
     return {options.speedFactor, options.speedRate, options.testWrite, options.burnProofOff};
@@ -94,13 +77,13 @@ bool reserveTracks(MediumContext* medium, vlmx::IWriteSession* session) {
     context->currentWrite = 0;
     context->writeState = kWriteStateTrackOpen;
     for (int32_t index = 0; index < session->getTrackCount(); ++index) {
-        SessionTrack track(session, index);
+        FaceRef<vlmx::IWriteTrack> track = SessionTrack(*session, index);
         if (!track || !reserve(context, track.get()))
             return false;
         if (index == 0)
             context->currentWrite = track->getCurrentWrite();
     }
-    SessionTrack first(session, 0);
+    FaceRef<vlmx::IWriteTrack> first = SessionTrack(*session, 0);
     if (!first || !startAtNextWritable(medium, first.get()))
         return false;
     markOpen(context, kWriteStateSessionOpen);
@@ -118,7 +101,7 @@ bool openPlusRSession(MediumContext* medium, vlmx::IWriteSession* session, const
     if (!PutDvdWritePage(medium, pageSettings(options, session), DvdPageUse::PlusRSession) ||
         !CheckDriveReady(context) || !MMCSendOpc(context, false))
         return false;
-    SessionTrack first(session, 0);
+    FaceRef<vlmx::IWriteTrack> first = SessionTrack(*session, 0);
     if (!first)
         return false;
     context->currentWrite = first->getCurrentWrite();
@@ -159,7 +142,7 @@ bool openTrack(MediumContext* medium, vlmx::IInterface* object, const WriteOptio
 }
 
 int32_t firstTrackNumber(vlmx::IWriteSession* session) {
-    SessionTrack first(session, 0);
+    FaceRef<vlmx::IWriteTrack> first = SessionTrack(*session, 0);
     return first ? first->getNumber() : 1;
 }
 

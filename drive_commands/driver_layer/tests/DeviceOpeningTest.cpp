@@ -11,6 +11,9 @@
 #include "drive_commands/recorder_library/ScsiCDRom.h"
 #include "drive_commands/recorder_library/ScsiDevice.h"
 #include "drive_commands/recorder_library/driveModels.h"
+#include "drive_commands/recorder_models/Dev_ATAPIReader.h"
+#include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
+#include "drive_commands/recorder_models/Dev_Sony928.h"
 #include "vlmx/IProperties.h"
 
 namespace drive_commands::test {
@@ -229,6 +232,41 @@ TEST(DeviceOpeningTest, ClosingReleasesTheConfigurationAndTheCaches) {
     EXPECT_EQ(config->AddRef(), 2);
     config->Release();
     config->Release();
+}
+
+struct RecorderClassRow {
+    const char* driver;
+    float model;
+    const char* recorderClass;
+};
+
+// The class of a recorder object by the operations it overrides.
+const char* recorderClassOf(ScsiDevice* recorder) {
+    if (dynamic_cast<Dev_Sony928*>(recorder))
+        return "Dev_Sony928";
+    if (dynamic_cast<Dev_ATAPIRecorder*>(recorder))
+        return "Dev_ATAPIRecorder";
+    if (dynamic_cast<Dev_ATAPIReader*>(recorder))
+        return "Dev_ATAPIReader";
+    return "ScsiDevice";
+}
+
+// crv_spti presents the simulated drive as an adapter with one target, so a
+// generic model gets the ATAPI recorder; the identifying driver keeps the
+// plain recorder interface.
+TEST(DeviceOpeningTest, TheRecorderClassFollowsTheModelAndTheAdapter) {
+    const RecorderClassRow rows[] = {
+        {"MMC-DVD-+RW", 999, "Dev_ATAPIRecorder"}, {"MMC-DVD-+RW", 0, "Dev_ATAPIRecorder"},
+        {"CW-DRV", 10, "Dev_ATAPIRecorder"},      {"CW-DRV", 20, "Dev_ATAPIReader"},
+        {"CW-DRV", 21, "Dev_ATAPIRecorder"},      {"CW-DRV", 31, "Dev_Sony928"},
+        {"DEF-DRV", 999, "ScsiDevice"},
+    };
+    OpenedDriveFixture drive;
+    for (const RecorderClassRow& row : rows) {
+        DriveContext* context = drive.open(row.driver, row.model);
+        ASSERT_NE(context, nullptr) << row.driver << " " << row.model;
+        EXPECT_STREQ(recorderClassOf(context->recorder.get()), row.recorderClass) << row.driver << " " << row.model;
+    }
 }
 
 // The write loop widens user blocks in the recorder's data buffer, through

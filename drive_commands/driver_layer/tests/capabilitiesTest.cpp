@@ -120,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         CapsRow{"CdR", false, Profile::CdR, 1, {},
                 "read=1 max=48 tray=0 audio=1 cdtext=1 sub=1 accurate=1 jitter=0 drivemax=48 setting=0 onex=176 row=48 "
                 "request=256 transfer=65536",
-                "write=1 max=2 maxx=0 setting=2 bp=1 dao=0 daosub=1 sao=0 realsao=1 raw=1 rawms=1 "
-                "simrealsao=1 sim=1 tao=1 taoms=1 qe=1 daoms=0 simdao=1 unit=0 l0=0 rows=2/2/0 request=256 transfer=65536",
+                // The ATAPI recorder's fastest: 8467 kB/s of page 2Ah, 48x.
+                "write=1 max=48 maxx=0 setting=48 bp=1 dao=0 daosub=1 sao=0 realsao=1 raw=1 rawms=1 "
+                "simrealsao=1 sim=1 tao=1 taoms=1 qe=1 daoms=0 simdao=1 unit=0 l0=0 rows=25/25/0 request=256 transfer=65536",
                 "10000"},
         CapsRow{"CdRSettings", false, Profile::CdR, 1,
                 {{"Caps_Read", 0}, {"Caps_ReadMaxSpeed", 12.5f}, {"Caps_ReadAudioCorrect", 0},
@@ -136,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         CapsRow{"SlowCdRw", true, Profile::CdRw, 2, {},
                 "read=1 max=10 tray=0 audio=1 cdtext=1 sub=1 accurate=1 jitter=0 drivemax=10 setting=0 "
                 "onex=176 row=10 request=256 transfer=65536",
-                "write=1 max=2 maxx=0 setting=2 bp=1 dao=0 daosub=1 sao=0 realsao=1 raw=1 rawms=1 "
-                "simrealsao=1 sim=1 tao=1 taoms=1 qe=1 daoms=0 simdao=1 unit=0 l0=0 rows=2/2/0 request=256 transfer=65536",
+                // The simulated CD-RW is written at 4234 kB/s at most, 24x.
+                "write=1 max=24 maxx=0 setting=24 bp=1 dao=0 daosub=1 sao=0 realsao=1 raw=1 rawms=1 "
+                "simrealsao=1 sim=1 tao=1 taoms=1 qe=1 daoms=0 simdao=1 unit=0 l0=0 rows=13/13/0 request=256 transfer=65536",
                 "10000"},
         CapsRow{"DvdPlusR", false, Profile::DvdPlusR, 6, {},
                 "read=1 max=16 tray=0 audio=0 cdtext=0 sub=0 accurate=0 jitter=0 drivemax=0 setting=0 "

@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The capabilities page's descriptors, snapped to the CD steps.
         SourceRow{"CapabilitiesPage", "MMC-DVD-+RW", simdrive::Profile::CdR, 1,
                   {704, 1760, 2816, 4224, 5632, 7040, 8448}},
-        // The recorder's speed row: the plain recorder's fastest is 2x.
-        SourceRow{"SpeedRow", "CW-DRV", simdrive::Profile::CdRw, 2, {176, 352}}),
+        // The recorder's speed row: the ATAPI recorder's fastest is the
+        // simulated CD-RW's 4234 kB/s, 24x.
+        SourceRow{"SpeedRow", "CW-DRV", simdrive::Profile::CdRw, 2,
+                  {176, 352, 704, 1056, 1408, 1760, 2112, 2464, 2816, 3168, 3520, 3872, 4224}}),
     [](const testing::TestParamInfo<SourceRow>& info) { return info.param.name; });
 
 TEST(WriteSpeedFallbackTest, NothingKnownGivesNull) {
@@ -90,8 +92,11 @@ TEST(WriteSpeedFallbackTest, APageWithoutDescriptorsFallsBackToTheSpeedRow) {
     modeData[1] = static_cast<uint8_t>(modeData.size() - 2);
     modeData[8] = 0x2A;
     modeData[9] = 30;
+    // The recorder's row ends at the page's maximum write speed, 4x.
+    modeData[8 + 18] = 706 >> 8;
+    modeData[8 + 19] = 706 & 0xFF;
     drive.on(0x5A, modeData);
-    EXPECT_EQ(ratesOf(enumerate(context, 1)), (std::vector<double>{176, 352}));
+    EXPECT_EQ(ratesOf(enumerate(context, 1)), (std::vector<double>{176, 352, 704}));
 }
 
 struct HostileRow {

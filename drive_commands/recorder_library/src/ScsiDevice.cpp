@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,10 @@ namespace {
 
 constexpr uint16_t kTocAllocation = 796;
 constexpr int32_t kBlocksOfDisc = 333000;
+// The model numbers with a generic track set-up (vendor E6h) and a generic
+// WRITE(10).
+constexpr int32_t kGenericDriverNumber = 999;
+constexpr int32_t kWrite10DriverNumber = 16;
 
 // A drive name that can stand as a key of a settings file: no separators,
 // brackets, comments or control characters.
@@ -288,6 +293,46 @@ int16_t ScsiDevice::PrepareDAO(DiscLayout&, int32_t) {
 int16_t ScsiDevice::EndDAO(DiscLayout&) {
     m_errorText = "DAO not supported";
     return 0;
+}
+
+int16_t ScsiDevice::WriteTrack(int32_t kind, int32_t mode, int32_t, int32_t firstValue, int32_t secondValue, int32_t,
+                               int32_t, int32_t, int32_t) {
+    if (GetDriverNumber() != kGenericDriverNumber)
+        return refuseNotSupported();
+    uint8_t cdb[10] = {0xE6};
+    cdb[6] = static_cast<uint8_t>(kind | (mode == 3 ? 2 : mode) | secondValue);
+    cdb[9] = static_cast<uint8_t>(firstValue);
+    return ExecCommand(10, cdb, 0, kDataOut);
+}
+
+int16_t ScsiDevice::Write_1(int32_t lba, int16_t count, int32_t, int32_t blockSize) {
+    if (GetDriverNumber() != kWrite10DriverNumber)
+        return refuseNotSupported();
+    uint8_t cdb[10] = {0x2A};
+    WriteBigEndian32(cdb + 2, static_cast<uint32_t>(lba));
+    WriteBigEndian16(cdb + 7, static_cast<uint16_t>(count));
+    return ExecCommandRetry(10, cdb, writeTransferLength(count, blockSize), kDataOut);
+}
+
+int16_t ScsiDevice::CloseTrack(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    return refuseNotSupported();
+}
+
+int16_t ScsiDevice::Fixation(int32_t, int32_t, int8_t, int32_t) {
+    return refuseNotSupported();
+}
+
+int16_t ScsiDevice::refuseNotSupported() {
+    SetCatalogueError("ERR_CW_NOT_SUPPORTED");
+    SetStatus(-1);
+    return -1;
+}
+
+uint32_t ScsiDevice::writeTransferLength(int32_t count, int32_t blockSize) {
+    const int64_t bytes = static_cast<int64_t>(count) * blockSize;
+    if (count < 0 || blockSize < 0 || bytes > UINT32_MAX)
+        return UINT32_MAX;
+    return static_cast<uint32_t>(bytes);
 }
 
 int16_t ScsiDevice::BuildRawSector(const TrackEntry& entry, int32_t lba, RawSector block) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "driveTestSupport.h"
 #include "drive_commands/recorder_library/IniFile.h"
@@ -187,6 +188,44 @@ TEST(ScriptedDeviceTest, OperationsTheBaseClassDoesNotSupportSaySo) {
     EXPECT_FALSE(device.BlankDisc());
     EXPECT_STREQ(device.GetErrorText(), "No blanking here.");
     EXPECT_FALSE(device.CanBlankTrack());
+}
+
+TEST(ScriptedDeviceTest, TheWritingOperationsOfTheBaseRefuseOutsideTheirModels) {
+    ScriptedDriveFixture drive(answeringInquiry([](const ScriptedCommand&, uint8_t*, uint8_t*) { return SgResult{}; }));
+    drive.writeCatalogue("[ERROR]\nERR_CW_NOT_SUPPORTED=Not for this drive.\n");
+    ScsiDevice device(GetScsiManager());
+    ASSERT_TRUE(device.AttachDevice(0, 0));
+    device.SetDriverNumber(20);
+    drive.log().clear();
+    const std::function<int16_t()> refused[] = {
+        [&] { return device.WriteTrack(0, 1, 1, 0, 0, 100, 0, 0, 1); },
+        [&] { return device.Write_1(0, 10, 0, 2048); },
+        [&] { return device.CloseTrack(1, 1, 1, 0, 0, 0); },
+        [&] { return device.Fixation(0, 0, 0, 1); },
+    };
+    for (const auto& operation : refused) {
+        device.SetStatus(0);
+        EXPECT_EQ(operation(), -1);
+        EXPECT_EQ(device.GetStatus(), -1);
+        EXPECT_STREQ(device.GetErrorText(), "Not for this drive.");
+    }
+    EXPECT_TRUE(drive.log().empty());
+}
+
+TEST(ScriptedDeviceTest, TheGenericModelsSetUpTracksWithE6hAndWriteWithWrite10) {
+    ScriptedDriveFixture drive(answeringInquiry([](const ScriptedCommand&, uint8_t*, uint8_t*) { return SgResult{}; }));
+    ScsiDevice device(GetScsiManager());
+    ASSERT_TRUE(device.AttachDevice(0, 0));
+    device.SetDriverNumber(999);
+    drive.log().clear();
+    EXPECT_EQ(device.WriteTrack(4, 3, 2, 7, 0x10, 100, 0, 0, 1), 0);
+    device.SetDriverNumber(16);
+    EXPECT_EQ(device.Write_1(0x01020304, 3, 0, 2352), 0);
+    EXPECT_EQ(device.Write_1(0, -1, 0, 2048), -1);
+    ASSERT_EQ(drive.log().size(), 2u);
+    EXPECT_EQ(drive.log()[0].cdb, (std::vector<uint8_t>{0xE6, 0, 0, 0, 0, 0, 0x16, 0, 0, 7}));
+    EXPECT_EQ(drive.log()[1].cdb, (std::vector<uint8_t>{0x2A, 0, 1, 2, 3, 4, 0, 0, 3, 0}));
+    EXPECT_EQ(drive.log()[1].length, 3u * 2352);
 }
 
 TEST(ScriptedDeviceTest, TheWriteConfigurationComesFromModeSense) {

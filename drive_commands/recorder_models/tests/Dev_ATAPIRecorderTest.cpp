@@ -1,8 +1,10 @@
-// Closing tracks and sessions with the ATAPI recorder base on the simulated
-// drive and its virtual clock.
+// Writing, closing tracks and closing sessions with the ATAPI recorder base
+// on the simulated drive and its virtual clock.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,9 @@ namespace sense = simdrive::sense;
 
 constexpr int64_t kThirtyMinutesMs = 30 * 60 * 1000;
 
-class FixationTest : public testing::Test {
+class AtapiRecorderTest : public testing::Test {
 protected:
-    FixationTest() : m_device(GetScsiManager()) {
+    AtapiRecorderTest() : m_device(GetScsiManager()) {
         m_drive.insert(simdrive::Profile::CdR);
         EXPECT_TRUE(m_device.AttachDevice(0, 0));
         m_drive.drive().clearTrace();
@@ -39,12 +41,12 @@ protected:
     Dev_ATAPIRecorder m_device;
 };
 
-TEST_F(FixationTest, CloseTrackSynchronizesTheCacheTwice) {
-    EXPECT_EQ(m_device.CloseTrack(), 0);
+TEST_F(AtapiRecorderTest, CloseTrackSynchronizesTheCacheTwice) {
+    EXPECT_EQ(m_device.CloseTrack(1, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(m_drive.opcodes(), (std::vector<uint8_t>{0x35, 0x35}));
 }
 
-TEST_F(FixationTest, ADriveThatNeverBecomesReadyStopsAfterThirtyMinutesWithoutClosing) {
+TEST_F(AtapiRecorderTest, ADriveThatNeverBecomesReadyStopsAfterThirtyMinutesWithoutClosing) {
     m_drive.drive().addFault(Fault::senseOn(0x00, sense::kBecomingReady, 1, 1000000));
     const int64_t start = now();
     EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), kNotEnoughTime);
@@ -57,7 +59,7 @@ TEST_F(FixationTest, ADriveThatNeverBecomesReadyStopsAfterThirtyMinutesWithoutCl
     EXPECT_TRUE(timesOf(0x5B).empty());
 }
 
-TEST_F(FixationTest, AFailedCloseAnswersItsStatusAtOnce) {
+TEST_F(AtapiRecorderTest, AFailedCloseAnswersItsStatusAtOnce) {
     m_drive.drive().addFault(Fault::senseOn(0x5B, sense::kInvalidFieldInCdb));
     const int64_t start = now();
     EXPECT_NE(m_device.Fixation(0, 0, 0, 1), 0);
@@ -65,7 +67,7 @@ TEST_F(FixationTest, AFailedCloseAnswersItsStatusAtOnce) {
     EXPECT_LT(now() - start, 190000);
 }
 
-TEST_F(FixationTest, AfterTheCloseTheDriveIsGivenAtLeast190SecondsThenPolledEvery20) {
+TEST_F(AtapiRecorderTest, AfterTheCloseTheDriveIsGivenAtLeast190SecondsThenPolledEvery20) {
     m_drive.drive().addFault(Fault::senseOn(0x00, sense::kLongWriteInProgress, 2, 3));
     EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), 0);
     const std::vector<int64_t> closes = timesOf(0x5B);
@@ -76,7 +78,7 @@ TEST_F(FixationTest, AfterTheCloseTheDriveIsGivenAtLeast190SecondsThenPolledEver
     EXPECT_EQ(polls[2] - polls[1], 20000);
 }
 
-TEST_F(FixationTest, AfterTheCloseADriveThatStaysBusyStopsAfterThirtyMinutes) {
+TEST_F(AtapiRecorderTest, AfterTheCloseADriveThatStaysBusyStopsAfterThirtyMinutes) {
     m_drive.drive().addFault(Fault::senseOn(0x00, sense::kLongWriteInProgress, 2, 1000000));
     EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), kNotEnoughTime);
     const std::vector<int64_t> closes = timesOf(0x5B);
@@ -85,7 +87,7 @@ TEST_F(FixationTest, AfterTheCloseADriveThatStaysBusyStopsAfterThirtyMinutes) {
     EXPECT_LT(now() - closes[0], kThirtyMinutesMs + 30000);
 }
 
-TEST_F(FixationTest, ACancelStopsTheWaitBeforeAnyCommand) {
+TEST_F(AtapiRecorderTest, ACancelStopsTheWaitBeforeAnyCommand) {
     m_device.RequestCancel();
     EXPECT_EQ(m_device.Fixation(0, 0, 0, 1), kNotEnoughTime);
     EXPECT_TRUE(m_drive.opcodes().empty());
@@ -111,7 +113,7 @@ private:
     int m_pauses = 0;
 };
 
-TEST_F(FixationTest, ACancelBetweenPollsAfterTheCloseStopsTheWait) {
+TEST_F(AtapiRecorderTest, ACancelBetweenPollsAfterTheCloseStopsTheWait) {
     m_drive.drive().addFault(Fault::senseOn(0x00, sense::kLongWriteInProgress, 2, 1000000));
     // Pauses: 5 s before the close, the settling time, then three polls.
     CancellingClock clock(m_drive.drive().clock(), m_device, 5);
@@ -120,6 +122,43 @@ TEST_F(FixationTest, ACancelBetweenPollsAfterTheCloseStopsTheWait) {
     SetDriveClock(nullptr);
     EXPECT_EQ(timesOf(0x5B).size(), 1u);
     EXPECT_EQ(timesOf(0x00).size(), 4u);
+}
+
+// A track of Mode 1 blocks written track at once through the recorder's own
+// commands lands on the simulated medium, and the closed disc has no room
+// left.
+TEST_F(AtapiRecorderTest, BlocksWrittenWithWrite12AreOnTheMedium) {
+    EXPECT_EQ(m_device.GetFreeBlocks(), 359849);
+    ASSERT_EQ(m_device.WriteTrack(0, 1, 1, 0, 0, 32, 0, 0, 1), 0);
+    ASSERT_EQ(m_device.FirstWriteAdress(nullptr, 1, nullptr, 0), 0);
+    std::string written(32 * 2048, '\0');
+    for (size_t i = 0; i < written.size(); ++i)
+        written[i] = static_cast<char>(i * 7 / 2048 + i);
+    for (int32_t lba = 0; lba < 32; lba += 16) {
+        std::memcpy(m_device.GetDataBuffer(), written.data() + lba * 2048, 16 * 2048);
+        ASSERT_EQ(m_device.Write_1(lba, 16, lba == 16, 2048), 0);
+    }
+    EXPECT_EQ(m_device.FirstWriteAdress(nullptr, 1, nullptr, 0), 32);
+    EXPECT_EQ(m_device.GetFreeBlocks(), 359849 - 32);
+    ASSERT_EQ(m_device.CloseTrack(1, 1, 1, 32, 4, 0), 0);
+    ASSERT_EQ(m_device.Fixation(0, 0, 0, 1), 0);
+    std::vector<std::vector<uint8_t>> writes;
+    for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
+        if (entry.opcode() == 0xAA)
+            writes.emplace_back(entry.cdb.begin(), entry.cdb.begin() + entry.cdbLength);
+    EXPECT_EQ(writes, (std::vector<std::vector<uint8_t>>{{0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0},
+                                                         {0xAA, 0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0}}));
+    // The medium's user-data file spans the whole disc: only its start is read.
+    std::ifstream medium(m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile, std::ios::binary);
+    std::string start(written.size(), '\0');
+    medium.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, written);
+    EXPECT_EQ(m_device.GetFreeBlocks(), 0);
+}
+
+TEST_F(AtapiRecorderTest, ANegativeBlockCountIsRefusedBeforeAnythingIsSent) {
+    EXPECT_NE(m_device.Write_1(0, -1, 0, 2048), 0);
+    EXPECT_TRUE(m_drive.opcodes().empty());
 }
 
 }  // namespace

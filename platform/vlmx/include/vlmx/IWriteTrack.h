@@ -50,6 +50,9 @@ public:
     virtual int32_t getCloseMode() = 0;  // op16
     // The current-write value of the DVD incremental writer.
     virtual int32_t getCurrentWrite() = 0;  // op17
+    // The engine's track type: 8 Mode 1, 10 Mode 2 Form 1, 13 Mode 2, -3
+    // audio (others give the recorder's track mode from the data mode).
+    virtual int32_t getType() = 0;  // op18
 
 protected:
     virtual ~IWriteTrack() = default;

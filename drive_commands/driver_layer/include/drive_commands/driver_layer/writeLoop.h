@@ -21,8 +21,9 @@ inline constexpr int32_t kLongWriteRetryCount = 25;
 extern const SenseCondition kShortWriteRetries[kShortWriteRetryCount];
 extern const SenseCondition kLongWriteRetries[kLongWriteRetryCount];
 
-// The command the loop sends.
-enum class WriteCommand { Write10, WriteAndVerify10 };
+// The command the loop sends: WRITE(10), WRITE AND VERIFY(10), or the
+// recorder object's Write_1.
+enum class WriteCommand { Write10, WriteAndVerify10, RecorderWrite };
 
 // The speed code of a speed factor: 1 -> 0, 2 -> 1, 4 -> 2, an even factor
 // from 6 to 80 itself, anything else 99.
@@ -39,6 +40,9 @@ bool WriteBlocksLoop(MediumContext* medium, int32_t address, int32_t count, int3
 // VERIFY(10)) of the MMC tables, with the short list.
 bool MmcWriteBlocks(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize, int32_t writeMode);
 bool MmcWriteVerifyBlocks(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize);
+// WriteBlocks of the recorder table and the core of the second MMC CD
+// table: the recorder's Write_1 with the short list.
+bool RecorderWriteBlocks(MediumContext* medium, int32_t address, int32_t count, int32_t blockSize, int32_t writeMode);
 
 // Medium operation EraseDisc by BLANK (quick: minimal blanking) and a wait
 // of up to 100 minutes. A refused BLANK counts as accepted only when the

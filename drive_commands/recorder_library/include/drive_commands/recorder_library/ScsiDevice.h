@@ -74,6 +74,26 @@ public:
     virtual int16_t BuildRawSector(const TrackEntry& entry, int32_t lba, RawSector block);
     virtual void ResetWriteState() {}
 
+    // Track-at-once writing, in the order SetConfig, FirstWriteAdress,
+    // WriteTrack, Write_1 calls, CloseTrack and, for the session's end,
+    // Fixation. The base forms refuse as not supported (the catalogue's
+    // "ERR_CW_NOT_SUPPORTED", status -1) except where a model number has its
+    // own generic form.
+
+    // Prepares a track: kind 4 is audio, mode 1 Mode 1 data, 2 and 3 Mode 2
+    // data; close 0 leaves the next session open. The base sends the vendor
+    // command E6h for the generic model 999.
+    virtual int16_t WriteTrack(int32_t kind, int32_t mode, int32_t track, int32_t firstValue, int32_t secondValue,
+                               int32_t blocks, int32_t address, int32_t lastFlag, int32_t close);
+    // Writes count blocks of blockSize bytes from the data buffer at lba.
+    // The base sends WRITE(10) for model 16.
+    virtual int16_t Write_1(int32_t lba, int16_t count, int32_t last, int32_t blockSize);
+    // Flushes and closes the written track.
+    virtual int16_t CloseTrack(int32_t a, int32_t b, int32_t track, int32_t address, int32_t closeMode,
+                               int32_t flags);
+    // Closes the session that ends with track.
+    virtual int16_t Fixation(int32_t a, int32_t b, int8_t c, int32_t track);
+
     const TrackRecord& GetTrackRecord() const { return m_track; }
     const uint8_t* TocCache() const { return m_tocCache.data(); }
     const uint8_t* SessionCache() const { return m_sessionCache.data(); }
@@ -82,6 +102,12 @@ public:
     int32_t GetReaderSecondValue() const { return m_readerSecondValue; }
 
 protected:
+    // The not-supported refusal of the writing operations: -1.
+    int16_t refuseNotSupported();
+    // count blocks of blockSize bytes as a transfer length; a negative count
+    // or size gives a length that ExecCommand refuses before sending.
+    static uint32_t writeTransferLength(int32_t count, int32_t blockSize);
+
     std::array<uint8_t, kTocCacheSize> m_tocCache{};
     std::array<uint8_t, kTocCacheSize> m_sessionCache{};
     std::array<uint8_t, kTocCacheSize> m_fullTocCache{};

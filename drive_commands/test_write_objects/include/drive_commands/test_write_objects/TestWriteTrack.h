@@ -14,6 +14,9 @@ public:
     // One reference for the caller.
     static TestWriteTrack* Create() { return new TestWriteTrack; }
 
+    // The track as the medium operations take it.
+    vlmx::IInterface* object() { return static_cast<vlmx::IWriteTrack*>(this); }
+
     int32_t AddRef() override { return ++m_refCount; }
     int32_t Release() override;
     // Ids 0, IWriteTrack and, for kind 4, ICustomTrackFormat.
@@ -36,6 +39,7 @@ public:
     vlmx::IWriteSession* getSession() override;
     int32_t getCloseMode() override { return closeMode; }
     int32_t getCurrentWrite() override { return currentWrite; }
+    int32_t getType() override { return type; }
     int32_t getDataBlockType() override { return dataBlockType; }
 
     int32_t number = 1;
@@ -52,6 +56,7 @@ public:
     int32_t vendorByte = 0;
     int32_t closeMode = 1;
     int32_t currentWrite = 0;
+    int32_t type = 8;
     int32_t dataBlockType = 8;
     // The session that holds it (set by TestWriteSession::AddTrack, cleared
     // when the session goes); not a reference.
