@@ -146,7 +146,8 @@ TEST_P(FormatEachRewritable, FormatUnitFormatsTheDiscWithProgress) {
 INSTANTIATE_TEST_SUITE_P(Media, FormatEachRewritable,
                          testing::Values(FormatRow{"DvdPlusRw", Profile::DvdPlusRw, &kMmcDvdPlusRwTable},
                                          FormatRow{"BdRe", Profile::BdRe, &kMmcBdReTable},
-                                         FormatRow{"DvdRam", Profile::DvdRam, &kMmcDvdRamTable}),
+                                         FormatRow{"DvdRam", Profile::DvdRam, &kMmcDvdRamTable},
+                                         FormatRow{"DvdMinusRw", Profile::DvdMinusRwSequential, &kMmcDvdMinusRwTable}),
                          [](const testing::TestParamInfo<FormatRow>& info) { return std::string(info.param.name); });
 
 TEST_F(RewritableMediaTest, ASuspendedDvdPlusRwFormatIsListedTwiceAndResumedBySetSpeeds) {

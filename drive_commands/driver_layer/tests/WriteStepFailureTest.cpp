@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drive_commands/driver_layer/DriveContext.h"
@@ -111,6 +112,24 @@ const FailureRow kFailures[] = {
     {"DvdMinusRwFinishRandomWriteFlush", Profile::DvdMinusRwRestricted, &kMmcDvdMinusRwRoTable, finishRandomWrite,
      0x35, 0},
 };
+
+TEST(OpenTrackWithoutTrack, FailsAndSendsNothing) {
+    OpenedDriveFixture drive;
+    const std::pair<Profile, const MediumOperationTable*> media[] = {
+        {Profile::DvdMinusR, &kMmcDvdMinusRTable}, {Profile::DvdPlusR, &kMmcDvdPlusRTable}, {Profile::BdR, &kMmcBdRTable}};
+    for (const auto& [profile, table] : media) {
+        MediumContext* medium =
+            mediumWithTable(insertAndOpen(drive, simdrive::Medium::create(drive.root("medium"), profile)), *table);
+        ASSERT_NE(medium, nullptr);
+        const WriteOptions options;
+        int32_t value = 0;
+        int32_t address = -1;
+        EXPECT_FALSE(table->OpenTrack(medium, nullptr, &options, true, &value, &address));
+        EXPECT_TRUE(drive.drive().trace().empty());
+        drive.close();
+        drive.drive().eject();
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Steps, WriteStepFailureTest, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
