@@ -295,11 +295,6 @@ bool PutRestrictedOverwritePage(MediumContext* medium, int32_t track, bool clear
 }
 
 bool FlushRandomWrite(MediumContext* medium) {
-    FlushMediumCache(medium);
-    return true;
-}
-
-bool FlushDvdMinusRwRandomWrite(MediumContext* medium) {
     return FlushMediumCache(medium);
 }
 

@@ -109,6 +109,8 @@ const FailureRow kFailures[] = {
     {"DvdMinusRReserveTrack", Profile::DvdMinusR, &kMmcDvdMinusRTable, openSession, 0x53, 0},
     {"DvdMinusROpenTrackReserve", Profile::DvdMinusR, &kMmcDvdMinusRTable, openTrack, 0x53, 0},
     {"BdROpenTrackReserve", Profile::BdR, &kMmcBdRTable, openTrack, 0x53, 0},
+    {"DvdRamFinishRandomWriteFlush", Profile::DvdRam, &kMmcDvdRamTable, finishRandomWrite, 0x35, 0},
+    {"BdReFinishRandomWriteFlush", Profile::BdRe, &kMmcBdReTable, finishRandomWrite, 0x35, 0},
     {"DvdMinusRwFinishRandomWriteFlush", Profile::DvdMinusRwRestricted, &kMmcDvdMinusRwRoTable, finishRandomWrite,
      0x35, 0},
 };

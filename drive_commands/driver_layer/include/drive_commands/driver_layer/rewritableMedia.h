@@ -56,9 +56,9 @@ bool SetDvdMinusRwSpeeds(MediumContext* medium, vlmx::IInterface* track, int32_t
 // the track, and a readiness wait of 60 s.
 bool PutRestrictedOverwritePage(MediumContext* medium, int32_t track, bool clearPage, int32_t* address);
 
-// FinishRandomWrite: the cache flushed; DVD-RW reports a failed flush.
+// FinishRandomWrite: the cache flushed; a failed flush is reported and
+// fails on every rewritable medium.
 bool FlushRandomWrite(MediumContext* medium);
-bool FlushDvdMinusRwRandomWrite(MediumContext* medium);
 
 // GetTrackExtent of track 1 (a null track is track 1; higher tracks fail).
 bool GetDvdPlusRwTrackExtent(MediumContext* medium, vlmx::IInterface* track, TrackExtent* extent);
