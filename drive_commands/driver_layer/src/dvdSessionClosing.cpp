@@ -2,6 +2,8 @@
 
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/mmcCommands.h"
+#include "drive_commands/recorder_library/ScsiBaseDevice.h"
+#include "mmcReplies.h"
 
 namespace drive_commands {
 namespace {
@@ -15,6 +17,11 @@ constexpr int32_t kFlushSeconds = 1800;
 constexpr int32_t kSessionComplete = 3;
 
 }  // namespace
+
+bool FlushMediumCache(MediumContext* medium) {
+    const uint8_t cdb[10] = {0x35};
+    return SendCommand(medium->drive, cdb, 10, 0, kNoData);
+}
 
 int32_t SessionCloseFunction(SessionClose kind, bool finalize) {
     if (!finalize || kind == SessionClose::DvdMinusR)

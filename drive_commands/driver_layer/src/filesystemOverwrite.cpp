@@ -6,48 +6,13 @@
 #include "drive_commands/driver_layer/DriveContext.h"
 #include "drive_commands/driver_layer/mediumQueries.h"
 #include "drive_commands/driver_layer/mmcCommands.h"
+#include "operationSupport.h"
 
 namespace drive_commands {
 namespace {
 
 constexpr int32_t kBlockSize = 2048;
 constexpr double kWritingShare = 0.7;
-
-// A part of the caller's progress range, reported in percent.
-struct ProgressRange {
-    ProgressFunction function = nullptr;
-    void* argument = nullptr;
-    double from = 0;
-    double to = 1;
-
-    void report(double fraction) const {
-        if (function)
-            function(argument, 100.0 * (from + (to - from) * fraction));
-    }
-    ProgressRange part(double first, double last) const {
-        return {function, argument, from + (to - from) * first, from + (to - from) * last};
-    }
-};
-
-// The percent of a step mapped onto its part of the range.
-void reportRange(void* range, double percent) {
-    static_cast<const ProgressRange*>(range)->report(percent / 100.0);
-}
-
-class DriveLock {
-public:
-    explicit DriveLock(DriveContext* context) : m_context(context) { lock(true); }
-    ~DriveLock() { lock(false); }
-    DriveLock(const DriveLock&) = delete;
-    DriveLock& operator=(const DriveLock&) = delete;
-
-private:
-    void lock(bool on) {
-        if (m_context->descriptor && m_context->descriptor->operations.LockDrive)
-            m_context->descriptor->operations.LockDrive(m_context, on);
-    }
-    DriveContext* m_context;
-};
 
 bool writeImage(MediumContext* medium, DiscFilesystemReader& image, const TrackExtent& extent,
                 const ProgressRange& range) {
@@ -104,7 +69,7 @@ bool OverwriteFilesystem(MediumContext* medium, vlmx::IInterface* trackOne, Prog
     const bool written = writeImage(medium, image, extent, range.part(0, kWritingShare));
     const bool finished = written && table->FinishRandomWrite(medium);
     ProgressRange closing = range.part(kWritingShare, 1);
-    return finished && table->FinishFormat(medium, nullptr, reportRange, &closing);
+    return finished && table->FinishFormat(medium, nullptr, ReportRange, &closing);
 }
 
 }  // namespace drive_commands

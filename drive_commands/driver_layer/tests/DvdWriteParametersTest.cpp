@@ -42,7 +42,7 @@ protected:
 
 TEST_F(DvdWriteParametersTest, TheIncrementalPageIsTakenAtOnce) {
     ASSERT_NE(m_medium, nullptr);
-    ASSERT_TRUE(PutDvdIncrementalPage(m_medium, {true, false}, DvdPageUse::MinusRParameters));
+    ASSERT_TRUE(PutDvdWritePage(m_medium, {true, false}, DvdPageUse::MinusRParameters));
     EXPECT_EQ(selects(), 1u);
     const Reply taken = page();
     EXPECT_EQ(taken[2] & 0x0F, 0);
@@ -64,7 +64,7 @@ TEST_F(DvdWriteParametersTest, ARefusedPageIsTriedWithoutFixedPacketsBeforeItFai
         m_drive.drive().clearFaults();
         m_drive.drive().clearTrace();
         m_drive.drive().addFault(Fault::senseOn(0x55, sense::kInvalidFieldInParameterList, 1, c.refusals));
-        EXPECT_EQ(PutDvdIncrementalPage(m_medium, {}, DvdPageUse::OpenTrack), c.taken) << c.refusals;
+        EXPECT_EQ(PutDvdWritePage(m_medium, {}, DvdPageUse::OpenTrack), c.taken) << c.refusals;
         EXPECT_EQ(selects(), c.selectsSent) << c.refusals;
         if (!c.taken)
             continue;

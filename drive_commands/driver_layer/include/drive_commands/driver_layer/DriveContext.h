@@ -63,6 +63,8 @@ struct DriveContext final : public ISectorWriteContext {
     int32_t writeState = 0;
     int32_t writeModeCode = 0;
     uint8_t writePrepared = 0;
+    // The current-write value of the first track of the open session.
+    int32_t currentWrite = 0;
     std::unique_ptr<ScsiCDRom> reader;
     uint8_t exactReadBufferSize = 0;
     // The driver configuration; one reference.

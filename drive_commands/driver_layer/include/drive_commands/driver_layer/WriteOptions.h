@@ -21,6 +21,8 @@ struct WriteOptions {
     uint8_t reserved20 = 0;
     // kB/s; 0 when not given.
     int32_t speedRate = 0;
+    // Blocks of layer 0 of a dual-layer disc; 0: half the data.
+    int64_t layerZeroSize = 0;
 };
 #pragma pack(pop)
 
@@ -29,5 +31,6 @@ static_assert(offsetof(WriteOptions, testWrite) == 8);
 static_assert(offsetof(WriteOptions, burnProofOff) == 10);
 static_assert(offsetof(WriteOptions, writeModeCode) == 16);
 static_assert(offsetof(WriteOptions, speedRate) == 21);
+static_assert(offsetof(WriteOptions, layerZeroSize) == 25);
 
 }  // namespace drive_commands

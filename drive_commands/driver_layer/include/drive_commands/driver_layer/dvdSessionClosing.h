@@ -16,6 +16,10 @@ enum class SessionClose {
     Bd,
 };
 
+// The drive's write cache flushed with SYNCHRONIZE CACHE, waited for; a
+// failure sends the SCSI error text.
+bool FlushMediumCache(MediumContext* medium);
+
 // The CLOSE TRACK/SESSION function used for the medium; finalize only
 // counts on the DVD+R and BD families.
 int32_t SessionCloseFunction(SessionClose kind, bool finalize);
