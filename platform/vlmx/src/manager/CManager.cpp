@@ -16,6 +16,7 @@
 #include "manager/CFileAccess.h"
 #include "manager/CJobContext.h"
 #include "manager/CManagerServices.h"
+#include "vlmx/IEmbeddedObjects.h"
 #include "peru/utfConversion.h"
 #include "streams/CReadStreamLocator.h"
 #include "streams/fileUrl.h"
@@ -78,6 +79,9 @@ bool CManager::QueryInterface(int32_t id, void** out) {
     case IManagerServices::kId:
         part = static_cast<IManagerServices*>(m_services);
         break;
+    case IEmbeddedObjects::kId:
+        *out = m_fileAccess->enumeratorFor(id);
+        return *out != nullptr;
     default:
         return TEngineObject::QueryInterface(id, out);
     }
