@@ -4,6 +4,7 @@
 #include "core/CInterfaceEnum.h"
 #include "core/THold.h"
 #include "core/engineLog.h"
+#include "exports/exportSupport.h"
 #include "vlmx/IDirectory.h"
 #include "vlmx/IEnum.h"
 #include "vlmx/IFile.h"
@@ -58,11 +59,13 @@ int64_t CEmbeddedEntry::getSize() {
 IEnum* CEmbeddedEntry::openListing() {
     if (!m_name.directory)
         return refuseArgument();
-    std::vector<CEmbeddedEntry*> children = loadChildren();
-    IEnum* listing = new CInterfaceEnum(std::vector<IInterface*>(children.begin(), children.end()));
-    for (CEmbeddedEntry* child : children)
-        child->Release();
-    return listing;
+    return guarded<IEnum*>([&]() -> IEnum* {
+        std::vector<CEmbeddedEntry*> children = loadChildren();
+        IEnum* listing = new (std::nothrow) CInterfaceEnum(std::vector<IInterface*>(children.begin(), children.end()));
+        for (CEmbeddedEntry* child : children)
+            child->Release();
+        return listing;
+    });
 }
 
 IReadStream* CEmbeddedEntry::openReadStream() {
@@ -89,17 +92,23 @@ std::vector<CEmbeddedEntry*> CEmbeddedEntry::loadChildren() {
     if (!m_name.directory || !directory || !directory->beginUpdate(kLoadAll))
         return children;
     THold<IEnum> nodes(directory->enumerate(kAllNodes));
-    while (nodes && nodes->hasMore()) {
-        void* out = nullptr;
-        THold<INode> node(static_cast<INode*>(nodes->next(INode::kId, &out)));
-        const std::string step = node ? nameOf(node.get()) : std::string();
-        if (!isSafeStep(step))
-            continue;
-        EmbeddedName name = m_name;
-        name.steps.push_back(step);
-        THold<IDirectory> subdirectory(faceOf<IDirectory>(node.get()));
-        name.directory = subdirectory.get() != nullptr;
-        children.push_back(new CEmbeddedEntry(m_volume, node.get(), std::move(name)));
+    try {
+        while (nodes && nodes->hasMore()) {
+            void* out = nullptr;
+            THold<INode> node(static_cast<INode*>(nodes->next(INode::kId, &out)));
+            const std::string step = node ? nameOf(node.get()) : std::string();
+            if (!isSafeStep(step))
+                continue;
+            EmbeddedName name = m_name;
+            name.steps.push_back(step);
+            THold<IDirectory> subdirectory(faceOf<IDirectory>(node.get()));
+            name.directory = subdirectory.get() != nullptr;
+            children.push_back(new CEmbeddedEntry(m_volume, node.get(), std::move(name)));
+        }
+    } catch (...) {
+        for (CEmbeddedEntry* child : children)
+            child->Release();
+        throw;
     }
     return children;
 }

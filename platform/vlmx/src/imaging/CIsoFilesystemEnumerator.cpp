@@ -6,6 +6,7 @@
 #include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
+#include "exports/exportSupport.h"
 #include "disc_filesystems/iso/CISOFilesystem.h"
 #include "disc_filesystems/iso/CISOVolume.h"
 #include "disc_filesystems/iso/IISOVolumeServices.h"
@@ -75,23 +76,27 @@ IEnum* CIsoFilesystemEnumerator::openListing(IString* pattern) {
     EmbeddedName name;
     if (!parseEmbeddedPattern(wholeText(pattern), name))
         return refuseArgument();
-    THold<CEmbeddedEntry> directory(openNamed(name));
-    return directory ? directory->openListing() : nullptr;
+    return guarded<IEnum*>([&]() -> IEnum* {
+        THold<CEmbeddedEntry> directory(openNamed(name));
+        return directory ? directory->openListing() : nullptr;
+    });
 }
 
 IEmbeddedEntry* CIsoFilesystemEnumerator::openEntry(IString* text) {
     EmbeddedName name;
     if (!parseEmbeddedName(wholeText(text), name))
         return refuseArgument();
-    return openNamed(name);
+    return guarded<IEmbeddedEntry*>([&]() -> IEmbeddedEntry* { return openNamed(name); });
 }
 
 IReadStream* CIsoFilesystemEnumerator::openReadStream(IString* text) {
     EmbeddedName name;
     if (!parseEmbeddedName(wholeText(text), name) || name.directory)
         return refuseArgument();
-    THold<CEmbeddedEntry> file(openNamed(name));
-    return file ? file->openReadStream() : nullptr;
+    return guarded<IReadStream*>([&]() -> IReadStream* {
+        THold<CEmbeddedEntry> file(openNamed(name));
+        return file ? file->openReadStream() : nullptr;
+    });
 }
 
 CEmbeddedEntry* CIsoFilesystemEnumerator::openNamed(const EmbeddedName& name) {
@@ -99,9 +104,8 @@ CEmbeddedEntry* CIsoFilesystemEnumerator::openNamed(const EmbeddedName& name) {
     if (!entry)
         return nullptr;
     for (size_t i = 0; entry && i < name.steps.size(); ++i) {
-        CEmbeddedEntry* child = entry->findChild(name.steps[i]);
-        entry->Release();
-        entry = child;
+        THold<CEmbeddedEntry> parent(entry);
+        entry = parent->findChild(name.steps[i]);
         const bool wantsDirectory = i + 1 < name.steps.size() || name.directory;
         if (entry && (entry->getMode() == IEmbeddedEntry::kDirectory) != wantsDirectory) {
             entry->Release();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -204,6 +205,35 @@ TEST_F(IsoFilesystemEnumerator, opensEachSessionAtItsOffsetAndNothingBetween) {
     EXPECT_EQ(listingRefusal(base(image, 64 * 2048 + 1) + "joliet/*.*"), kResultInvalidArgument);
     const auto length = static_cast<int64_t>(std::filesystem::file_size(image));
     EXPECT_EQ(listingRefusal(base(image, length) + "joliet/*.*"), kResultInvalidArgument);
+}
+
+// Joliet names that an image may hold but no path step can be: "..", and a
+// name with "/". Such entries are left out of the listing.
+TEST_F(IsoFilesystemEnumerator, leavesOutEntriesWhoseNamesCannotBeAStep) {
+    CScratchFolder scratch("enumerator-hostile");
+    const auto image = xorrisoImage(scratch, "hostile.iso", "-J");
+    ASSERT_FALSE(image.empty());
+    std::string bytes = contentOf(image);
+    const auto wide = [](const std::string& ascii) {
+        std::string text;
+        for (char c : ascii)
+            text += std::string(1, '\0') + c;
+        return text;
+    };
+    const size_t top = bytes.find(wide("top.dat"));
+    const size_t readme = bytes.find(wide("readme.txt"));
+    ASSERT_NE(top, std::string::npos);
+    ASSERT_NE(readme, std::string::npos);
+    bytes[top - 1] = 4;
+    bytes.replace(top, 4, wide(".."));
+    bytes.replace(readme, 20, wide("rea/me.txt"));
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string joliet = base(image) + "joliet/";
+    const Listing root = list(joliet + "*.*");
+    EXPECT_EQ(root.size(), 2u);
+    EXPECT_EQ(root.count("docs"), 1u);
+    EXPECT_EQ(list(joliet + "docs/*.*"), (Listing{{"inner", {IEmbeddedEntry::kDirectory, 0}}}));
 }
 
 TEST_F(IsoFilesystemEnumerator, refusesMalformedAndUnknownNames) {
