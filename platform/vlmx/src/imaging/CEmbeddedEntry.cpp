@@ -15,7 +15,8 @@
 namespace vlmx::engine {
 namespace {
 
-// Children of a directory: its directories and its files.
+// A directory loads its directories and its files; the walk over them hands
+// out every node.
 constexpr int32_t kLoadAll = 3;
 constexpr int32_t kAllNodes = 3;
 

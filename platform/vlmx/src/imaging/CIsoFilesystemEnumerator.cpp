@@ -1,15 +1,16 @@
 #include "imaging/CIsoFilesystemEnumerator.h"
 
 #include <cstring>
+#include <limits>
 
 #include "core/CLastError.h"
 #include "core/THold.h"
 #include "core/engineLog.h"
 #include "core/resultCodes.h"
-#include "exports/exportSupport.h"
 #include "disc_filesystems/iso/CISOFilesystem.h"
 #include "disc_filesystems/iso/CISOVolume.h"
 #include "disc_filesystems/iso/IISOVolumeServices.h"
+#include "exports/exportSupport.h"
 #include "formats/imageFileReader.h"
 #include "imaging/CEmbeddedEntry.h"
 #include "vlmx/IDirectory.h"
@@ -126,7 +127,8 @@ CEmbeddedEntry* CIsoFilesystemEnumerator::openRoot(const EmbeddedName& name) {
     THold<IReadStream> stream(image->CreateImageStream());
     if (!stream)
         return failWith<CEmbeddedEntry>(kResultImageFileDamaged);
-    if (name.offset % kBlockBytes != 0 || name.offset >= stream->GetLength())
+    if (name.offset % kBlockBytes != 0 || name.offset >= stream->GetLength() ||
+        name.offset / kBlockBytes > std::numeric_limits<int32_t>::max())
         return refuseArgument();
     if (!startsWithPrimaryDescriptor(stream.get(), name.offset))
         return failWith<CEmbeddedEntry>(kResultImageFileDamaged);
