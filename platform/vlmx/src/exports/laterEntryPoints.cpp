@@ -48,10 +48,6 @@ VLMX_EXPORT bool VLMX_Project_CreateDumpDiscImageProjectFactory(int32_t, void** 
     return notAvailable("VLMX_Project_CreateDumpDiscImageProjectFactory", out);
 }
 
-VLMX_EXPORT IInterface* VLMX_CreateIsoFilesystemEnumerator(IManager*, int32_t) {
-    return notAvailableObject("VLMX_CreateIsoFilesystemEnumerator");
-}
-
 VLMX_EXPORT IInterface* VLMX_CreateSearchDirectory(IManager*) {
     return notAvailableObject("VLMX_CreateSearchDirectory");
 }

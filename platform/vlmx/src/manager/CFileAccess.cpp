@@ -23,6 +23,15 @@ int32_t CFileAccess::enumeratorCount() {
     return m_enumerators.count();
 }
 
+IInterface* CFileAccess::enumeratorFor(int32_t id) {
+    void* found = nullptr;
+    m_enumerators.forEach([&](IInterface* enumerator) {
+        if (!found)
+            enumerator->QueryInterface(id, &found);
+    });
+    return static_cast<IInterface*>(found);
+}
+
 void CFileAccess::releaseEnumerators() {
     m_enumerators.releaseAll(m_enumerators.takeAll());
 }

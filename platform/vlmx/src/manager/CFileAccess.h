@@ -6,7 +6,8 @@
 namespace vlmx::engine {
 
 // The manager's file access (94): keeps the file-system enumerators the
-// program registers. Folder listings are not available in this version.
+// program registers, through which the manager answers the embedded-object
+// listing (91). Folder listings are not available in this version.
 class CFileAccess final : public TEngineObject<IFileAccess, IFileAccess::kId> {
 public:
     CFileAccess() = default;
@@ -16,6 +17,9 @@ public:
     bool registerFilesystemEnumerator(IInterface* enumerator) override;
 
     int32_t enumeratorCount();
+    // The first registered enumerator that answers id, queried for it (one
+    // reference), or null.
+    IInterface* enumeratorFor(int32_t id);
     // Lets every registered enumerator go.
     void releaseEnumerators();
 

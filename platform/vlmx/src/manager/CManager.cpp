@@ -17,6 +17,7 @@
 #include "manager/CJobContext.h"
 #include "manager/CManagerServices.h"
 #include "manager/CSystemInformation.h"
+#include "vlmx/IEmbeddedObjects.h"
 #include "peru/utfConversion.h"
 #include "streams/CReadStreamLocator.h"
 #include "streams/fileUrl.h"
@@ -83,6 +84,10 @@ bool CManager::QueryInterface(int32_t id, void** out) {
         // A new object with the state of now; the caller's reference only.
         *out = static_cast<ISystemInformation*>(new CSystemInformation(*this));
         return true;
+
+    case IEmbeddedObjects::kId:
+        *out = m_fileAccess->enumeratorFor(id);
+        return *out != nullptr;
     default:
         return TEngineObject::QueryInterface(id, out);
     }

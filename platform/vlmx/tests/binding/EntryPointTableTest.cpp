@@ -279,8 +279,17 @@ const std::vector<Row>& rows() {
          [](const Calls& c) {
              auto create =
                  c.get<VLMX_CreateIsoFilesystemEnumeratorFunction>("VLMX_CreateIsoFilesystemEnumerator");
-             c.expectNotAvailable("VLMX_CreateIsoFilesystemEnumerator", [&] { return create(c.manager(), 12); });
-             c.expectNotAvailable("VLMX_CreateIsoFilesystemEnumerator", [&] { return create(nullptr, kUnknownId); });
+             IInterface* enumerator = create(c.manager(), 12);
+             ASSERT_NE(enumerator, nullptr);
+             void* listing = nullptr;
+             EXPECT_TRUE(enumerator->QueryInterface(91, &listing));
+             c.release(static_cast<IInterface*>(listing));
+             c.release(enumerator);
+             for (auto refused : {std::tuple<IManager*, int32_t>{nullptr, 12}, {c.manager(), 13}}) {
+                 c.clearLastError();
+                 EXPECT_EQ(create(std::get<0>(refused), std::get<1>(refused)), nullptr);
+                 EXPECT_EQ(c.lastError(), kInvalidArgument);
+             }
          }},
         {"VLMX_Audio_LoadDefaultPlugins",
          [](const Calls& c) {

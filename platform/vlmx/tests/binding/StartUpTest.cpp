@@ -14,6 +14,7 @@
 #include "fakes/CFakeFeedback.h"
 #include "peru/createObject.h"
 #include "vlmx/IDiscImageCreatorFactory.h"
+#include "vlmx/IEmbeddedObjects.h"
 #include "vlmx/IFileAccess.h"
 #include "vlmx/IFileFormat.h"
 #include "vlmx/IManager.h"
@@ -106,15 +107,16 @@ TEST_F(StartUpTest, EngineStepsOfTheGuiRunAnswerAsTheProgramExpects) {
     ASSERT_NE(services, nullptr);
     // 2: the logger; the engine's own lines go there from now on.
     entry<VLMX_SetGlobalLogManagerFunction>("VLMX_Audio_SetGlobalLogManager")(logger.get());
-    // 3: the ISO enumerator comes with a later version; registering nothing
-    // is refused, and the program goes on.
-    clearLastError();
+    // 3: the ISO enumerator, registered on the file access, through which
+    // the manager answers the embedded-object listing.
     IInterface* enumerator = entry<VLMX_CreateIsoFilesystemEnumeratorFunction>("VLMX_CreateIsoFilesystemEnumerator")(
         manager, 12);
-    EXPECT_EQ(enumerator, nullptr);
-    EXPECT_EQ(lastError(), kNotAvailable);
-    EXPECT_TRUE(logger->hasLineNaming("VLMX_CreateIsoFilesystemEnumerator"));
-    EXPECT_FALSE(fileAccess->registerFilesystemEnumerator(enumerator));
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_TRUE(fileAccess->registerFilesystemEnumerator(enumerator));
+    enumerator->Release();
+    auto* embeddedObjects = asked<IEmbeddedObjects>(manager);
+    ASSERT_NE(embeddedObjects, nullptr);
+    embeddedObjects->Release();
     // 4 and 5: the project side's manager, the global creator factory.
     entry<VLMX_SetManagerFunction>("VLMX_Project_SetManager")(manager);
     auto* creatorFactory = created<IDiscImageCreatorFactory>(
