@@ -11,7 +11,6 @@
 #include <win32/winuser.h>
 
 #include "vexcda/app/CVexCDAApp.h"
-#include "vexcda/app/CWxApp.h"
 #include "vexcda/appcore/LocalizeText.h"
 #include "vlmx/IInterface.h"
 
@@ -66,7 +65,7 @@ BOOL CVexCDAApp::OnIdle(LONG count) {
             m_deferredMessages.clear();
         }
     }
-    if (auto* wxApp = dynamic_cast<vxcda::CWxApp*>(m_wxApp.get())) wxApp->OnIdle();
+    if (m_wxApp) m_wxApp->OnIdle();
     return CVexCDAStarter::OnIdle(count);
 }
 

@@ -84,7 +84,6 @@ bool CManager::QueryInterface(int32_t id, void** out) {
         // A new object with the state of now; the caller's reference only.
         *out = static_cast<ISystemInformation*>(new CSystemInformation(*this));
         return true;
-
     case IEmbeddedObjects::kId:
         *out = m_fileAccess->enumeratorFor(id);
         return *out != nullptr;

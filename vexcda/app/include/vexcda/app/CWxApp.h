@@ -30,7 +30,7 @@ public:
     // wxWidgets' idle processing (after a one-time preparation), then the
     // thread's queued asynchronous calls: the alertable zero sleep of the
     // original.
-    void OnIdle();
+    void OnIdle() override;
 
     HWND GetMainWindow() const { return m_mainWindow; }
     int GetIdleCalls() const { return m_idleCalls; }

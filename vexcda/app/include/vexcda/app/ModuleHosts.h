@@ -30,6 +30,8 @@ public:
 class IWxApp {
 public:
     virtual ~IWxApp() = default;
+    // The toolkit's idle processing, run from the application's idle time.
+    virtual void OnIdle() {}
 };
 
 // The movie-disc graphics settings.
