@@ -31,14 +31,12 @@ protected:
     }
 
     MediumContext* insert(Profile profile, int32_t discType, const char* driver = "MMC-DVD-+RW") {
-        m_drive.insert(profile);
-        DriveContext* context = m_drive.open(driver);
-        EXPECT_NE(context, nullptr);
+        MediumContext* medium = m_drive.insertAndOpen(profile, discType, driver);
         // The waits for a blank or a close poll TEST UNIT READY without
         // pausing; each poll lets half a second of the drive's work pass.
         m_drive.drive().addFault(simdrive::Fault::delayOn(0x00, 500, 1, 0));
         m_drive.drive().clearTrace();
-        return context ? context->media[static_cast<size_t>(discType)] : nullptr;
+        return medium;
     }
     std::string userDataFile() const { return m_drive.root("medium") + "/" + simdrive::Medium::kUserDataFile; }
     std::string userData(int64_t lba, size_t bytes) const { return readUserData(userDataFile(), lba, bytes); }

@@ -46,6 +46,16 @@ public:
     DriveContext* context() { return m_context; }
     static vlmx::IManager* engine() { return VLMX_GetMan(); }
 
+    // A blank medium of the profile in the simulated drive, opened through
+    // the driver: the medium context of the disc type, null when the drive
+    // did not open.
+    MediumContext* insertAndOpen(simdrive::Profile profile, int32_t discType, const char* driver = "MMC-DVD-+RW") {
+        this->insert(profile);
+        DriveContext* opened = open(driver);
+        EXPECT_NE(opened, nullptr);
+        return opened ? opened->media[static_cast<size_t>(discType)] : nullptr;
+    }
+
     RecordingSink sink;
 
 private:

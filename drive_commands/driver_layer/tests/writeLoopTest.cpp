@@ -50,10 +50,7 @@ protected:
         SetDriveClock(nullptr);
     }
     MediumContext* insert(Profile profile, int32_t discType, const char* driver = "MMC-DVD-+RW") {
-        m_drive.insert(profile);
-        DriveContext* context = m_drive.open(driver);
-        EXPECT_NE(context, nullptr);
-        return context ? context->media[static_cast<size_t>(discType)] : nullptr;
+        return m_drive.insertAndOpen(profile, discType, driver);
     }
     DriveContext* context() { return m_drive.context(); }
     void stage(const std::vector<uint8_t>& data) {
