@@ -97,6 +97,21 @@ TEST_F(SplitterBar, IsAVisibleChildOfItsClassWithItsId) {
     EXPECT_EQ(second.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(SplitterBar, TheWindowGoesWithTheObject) {
+    HWND window = nullptr;
+    {
+        CSplitterBar scoped;
+        ASSERT_TRUE(scoped.create(m_parent, 14, RECT{150, 0, 156, 200}, kNotify, m_brush, 0));
+        window = scoped.GetSafeHwnd();
+    }
+    EXPECT_FALSE(IsWindow(window));
+    // The parent's input at that place no longer reaches a bar.
+    press(153, 50, true);
+    move(120, 50);
+    press(120, 50, false);
+    EXPECT_TRUE(g_offsets.empty());
+}
+
 TEST_F(SplitterBar, ADragTellsTheParentHowFarThePointerMoved) {
     move(103, 50);
     EXPECT_TRUE(g_offsets.empty());

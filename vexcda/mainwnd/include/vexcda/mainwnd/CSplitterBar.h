@@ -16,7 +16,9 @@ public:
     static void SetSkinColourQuery(SkinColourQuery query);
 
     CSplitterBar() = default;
-    ~CSplitterBar() = default;
+    // The window goes with the object: it finds the object through its
+    // user data and must not outlive it.
+    ~CSplitterBar() { destroy(); }
     CSplitterBar(const CSplitterBar&) = delete;
     CSplitterBar& operator=(const CSplitterBar&) = delete;
 
