@@ -247,7 +247,8 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
                 static_cast<const void*>(cursor), static_cast<const void*>(background), static_cast<const void*>(icon));
     WNDCLASSW windowClass{};
     windowClass.style = classStyle;
-    windowClass.lpfnWndProc = &DefWindowProcW;
+    // As MFC's own class: the object being created sees WM_NCCREATE and WM_CREATE.
+    windowClass.lpfnWndProc = &AfxWndProc;
     windowClass.hInstance = AfxGetInstanceHandle();
     windowClass.hIcon = icon;
     windowClass.hCursor = cursor;

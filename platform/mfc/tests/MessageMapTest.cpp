@@ -228,6 +228,36 @@ TEST(MfcWindow, FromHandleGivesTheAttachedObjectOrATemporaryOne) {
     ::DestroyWindow(detached);
 }
 
+class CCreatedWindow : public CWnd {
+public:
+    int OnCreate(CREATESTRUCTW* create) {
+        created = create->cx;
+        return Default() == -1 ? -1 : 0;
+    }
+    int created = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCreatedWindow, CWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(MfcWindow, AWindowOfARegisteredWndClassSeesItsOwnCreation) {
+    CCreatedWindow window;
+    LPCWSTR className = AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW));
+    ASSERT_NE(className, nullptr);
+    ASSERT_TRUE(window.CreateEx(0, className, nullptr, WS_POPUP, 0, 0, 33, 10, nullptr, nullptr));
+    EXPECT_EQ(window.created, 33);
+    // A window of that class made without an object runs the default procedure.
+    HWND plain = CreateWindowExW(0, className, u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
+    EXPECT_TRUE(::DestroyWindow(plain));
+    EXPECT_TRUE(window.DestroyWindow());
+}
+
 TEST(MfcRuntimeClass, DynCreateMakesObjectsAndKindsFollowTheBases) {
     CObject* made = RUNTIME_CLASS(CWnd)->CreateObject();
     ASSERT_NE(made, nullptr);
