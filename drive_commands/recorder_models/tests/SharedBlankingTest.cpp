@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,10 @@ const PolledCase kPolledCases[] = {
     {"WholeDiscCancelled", BlankWholeDisc, 0x00, kAccepted, -1, 3, false, kNotEnoughTime, 3 * kBlankPollIntervalMs},
     {"SessionCancelled", BlankLastSession, 0x06, kAccepted, -1, 1, false, kNotEnoughTime, kBlankPollIntervalMs},
 };
+
+void PrintTo(const PolledCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class PolledBlankingTest : public testing::TestWithParam<PolledCase> {};
 
