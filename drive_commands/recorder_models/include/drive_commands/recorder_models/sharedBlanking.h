@@ -1,7 +1,10 @@
 #pragma once
 // The blanking routines that many recorder model classes share: a model
 // class offers them through its BlankDisc, BlankSession and BlankTrack.
-// Each sends BLANK (A1h) as a 12-byte command block without data.
+// Each sends BLANK (A1h) as a 12-byte command block without data. The two
+// polled routines give up after kBlankLimitMs, or between polls when the
+// caller asked to cancel, with the status word kNotEnoughTime; the drive may
+// still be blanking then.
 
 #include <cstdint>
 
@@ -23,9 +26,5 @@ bool BlankWholeDisc(ScsiDevice& device);
 bool BlankLastSession(ScsiDevice& device);
 // BLANK type 02h of track 1, waited for.
 bool BlankFirstTrack(ScsiDevice& device);
-
-// Both polled routines give up after kBlankLimitMs, or between polls when the
-// caller asked to cancel, with the status word kNotEnoughTime; the drive may
-// still be blanking then.
 
 }  // namespace drive_commands
