@@ -25,6 +25,12 @@ uint8_t writeTypeByte(const WriteConfig& config) {
 
 }  // namespace
 
+int16_t ReportNotEnoughTime(ScsiBaseDevice& device) {
+    device.SetErrorText("There was not enough time to complete the function.");
+    device.SetStatus(kNotEnoughTime);
+    return kNotEnoughTime;
+}
+
 const int32_t* Dev_ATAPIRecorder::GetWriteSpeeds() {
     return speedListFromPage(18);
 }
@@ -175,13 +181,8 @@ int16_t Dev_ATAPIRecorder::Fixation(int32_t, int32_t, int8_t c, int32_t track) {
                 return true;
         }
     };
-    const auto outOfTime = [&]() -> int16_t {
-        SetErrorText("There was not enough time to complete the function.");
-        SetStatus(kNotEnoughTime);
-        return kNotEnoughTime;
-    };
     if (!waitReady(clock.nowMs(), kReadyPollBeforeMs))
-        return outOfTime();
+        return ReportNotEnoughTime(*this);
     const int64_t closeStart = clock.nowMs();
     uint8_t cdb[10] = {0x5B, 0x00, 0x02};
     cdb[5] = static_cast<uint8_t>(track);
@@ -191,7 +192,7 @@ int16_t Dev_ATAPIRecorder::Fixation(int32_t, int32_t, int8_t c, int32_t track) {
     if (elapsed < kCloseSettleMs)
         clock.sleepMs(kCloseSettleMs - elapsed);
     if (!waitReady(closeStart, kReadyPollAfterMs))
-        return outOfTime();
+        return ReportNotEnoughTime(*this);
     return GetStatus();
 }
 

@@ -13,6 +13,10 @@ namespace drive_commands {
 // The status word of a wait that ran out of time.
 inline constexpr int16_t kNotEnoughTime = -108;
 
+// Gives the device the error text and status word of a wait that ran out of
+// time; answers kNotEnoughTime.
+int16_t ReportNotEnoughTime(ScsiBaseDevice& device);
+
 class Dev_ATAPIRecorder : public Dev_ATAPIReader {
 public:
     explicit Dev_ATAPIRecorder(ScsiManager& manager) : Dev_ATAPIReader(manager) {}
