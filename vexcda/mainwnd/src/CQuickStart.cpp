@@ -172,11 +172,12 @@ HRESULT fromErrno(int error) {
     return error == 0 ? kWin32Facility : (kWin32Facility | (error & 0xFFFF));
 }
 
-// Writes the text to a new file beside the path and renames it over the
-// path once it is complete; a failure removes the new file and leaves any
-// old one in place.
+// Writes the text to a new hidden file beside the path and renames it over
+// the path once it is complete; a failure removes the new file and leaves
+// any old one in place.
 HRESULT replaceFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
+    const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder
+    std::string temporary = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return fromErrno(errno);
     int error = 0;
