@@ -185,6 +185,7 @@ HRESULT replaceFile(const std::string& path, const std::string& text) {
     while (error == 0 && written < text.size()) {
         const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
         if (count < 0 && errno != EINTR) error = errno;
+        if (count == 0) error = EIO;
         if (count > 0) written += static_cast<std::size_t>(count);
     }
     // Launchers are run only when they are executable.
