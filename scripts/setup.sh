@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data locales libtinyxml-dev uuid-dev libsystemd-dev libminizip-dev
   libpng-dev libjpeg-dev libmng-dev zlib1g-dev librsvg2-dev libwxgtk3.2-dev
-  xorriso genisoimage udftools p7zip-full libcdio-utils bchunk dumpet unzip pngcheck
+  xorriso genisoimage udftools p7zip-full libcdio-utils bchunk dumpet unzip pngcheck desktop-file-utils
   xvfb adwaita-icon-theme
   libcairo2-dev libpango1.0-dev fonts-wine fonts-liberation2
   liblua5.3-dev portaudio19-dev libasound2-dev libpython3-dev nlohmann-json3-dev curl
