@@ -94,6 +94,15 @@ public:
     // Closes the session that ends with track.
     virtual int16_t Fixation(int32_t a, int32_t b, int8_t c, int32_t track);
 
+    // Step-by-step track writing: BeginTrack sets up a track of blocks
+    // 2048-byte blocks, each Write sends whole blocks at the next address,
+    // EndTrack closes the track. Flags bit 1: the track's final block is
+    // not marked last.
+    bool BeginTrack(int32_t blocks, int32_t track, int32_t mode, int32_t firstValue, int32_t secondValue,
+                    int32_t flags, ProgressCallback progress);
+    bool Write(const void* data, int64_t length) override;
+    bool EndTrack(int32_t track, int32_t flags, int32_t mode);
+
     // Copies the track into the open target (audio with a WAV header);
     // blocks it cannot read at LBA 0 or in the last 150 are replaced and
     // counted (SubstitutedBlocks, the error text and the trace). 0 or -1.
@@ -132,6 +141,12 @@ private:
     bool readForVerify(int32_t lba, int32_t count, int32_t blockSize, bool audio);
 
     int32_t m_substitutedBlocks = 0;
+    int32_t m_trackBlocks = 0;
+    int32_t m_blocksWritten = 0;
+    int32_t m_nextAddress = 0;
+    int32_t m_writeFlags = 0;
+    int32_t m_writeBlockSize = 2048;
+    ProgressCallback m_progress = nullptr;
 };
 
 }  // namespace drive_commands

@@ -1,0 +1,123 @@
+// Writing a track step by step with the ATAPI recorder base on a blank CD-R
+// of the simulated drive, then copying and verifying it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driveTestSupport.h"
+#include "drive_commands/recorder_library/ScsiManager.h"
+#include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
+
+namespace drive_commands::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<int32_t> g_progress;
+
+void keepProgress(int32_t percent) {
+    g_progress.push_back(percent);
+}
+
+// Keeps the last flag of every Write_1.
+class RecordingRecorder : public Dev_ATAPIRecorder {
+public:
+    using Dev_ATAPIRecorder::Dev_ATAPIRecorder;
+    int16_t Write_1(int32_t lba, int16_t count, int32_t last, int32_t blockSize) override {
+        lastFlags.push_back(last != 0);
+        return Dev_ATAPIRecorder::Write_1(lba, count, last, blockSize);
+    }
+    std::vector<bool> lastFlags;
+};
+
+class TrackWritingTest : public testing::Test {
+protected:
+    TrackWritingTest() : m_device(GetScsiManager()) {
+        m_drive.writeCatalogue("[ERROR]\nUSER_BREAK=The operation was cancelled.\n"
+                               "[MESSAGE]\nERR_CW_BLOCKS_WRITTEN=%ld blocks written.\n");
+        m_drive.insert(simdrive::Profile::CdR);
+        EXPECT_TRUE(m_device.AttachDevice(0, 0));
+        m_drive.drive().clearTrace();
+        g_progress.clear();
+        for (size_t i = 0; i < m_data.size(); ++i)
+            m_data[i] = static_cast<uint8_t>(i * 7 / 2048 + i);
+    }
+    // Writes the data as a Mode 1 track of 32 blocks in two halves.
+    void writeTrack(int32_t flags) {
+        ASSERT_TRUE(m_device.BeginTrack(32, 1, 1, 0, 0, flags, keepProgress));
+        for (size_t half = 0; half < 2; ++half)
+            ASSERT_TRUE(m_device.Write(m_data.data() + half * 16 * 2048, 16 * 2048)) << m_device.GetErrorText();
+    }
+    std::vector<Bytes> cdbs(uint8_t opcode) {
+        std::vector<Bytes> sent;
+        for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
+            if (entry.opcode() == opcode)
+                sent.emplace_back(entry.cdb.begin(), entry.cdb.begin() + entry.cdbLength);
+        return sent;
+    }
+
+    SimulatedDriveFixture m_drive;
+    RecordingRecorder m_device;
+    Bytes m_data = Bytes(32 * 2048);
+};
+
+TEST_F(TrackWritingTest, ATrackWrittenStepByStepIsVerifiedAndCopied) {
+    writeTrack(0);
+    EXPECT_EQ(cdbs(0xAA), (std::vector<Bytes>{{0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0},
+                                              {0xAA, 0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0}}));
+    EXPECT_EQ(g_progress, (std::vector<int32_t>{50, 100}));
+    ASSERT_TRUE(m_device.EndTrack(1, 0, 1));
+    EXPECT_STREQ(m_device.GetErrorText(), "32 blocks written.");
+    ASSERT_EQ(m_device.Fixation(0, 0, 0, 1), 0);
+
+    const std::string file = m_drive.root("track.iso");
+    writeFile(file, std::string(m_data.begin(), m_data.end()));
+    DC_File source;
+    ASSERT_TRUE(source.Open(file, DC_File::OpenMode::Read, 65536));
+    EXPECT_TRUE(m_device.VerifyTrack(source, 1, 2048)) << m_device.GetErrorText();
+
+    DC_File target;
+    ASSERT_TRUE(target.Open(m_drive.root("copy.iso"), DC_File::OpenMode::Create, 65536));
+    ASSERT_EQ(m_device.SaveTrack(target, 1, 2048), 0) << m_device.GetErrorText();
+    target.Close();
+    const std::string copy = readFile(m_drive.root("copy.iso"));
+    ASSERT_EQ(copy.size(), static_cast<size_t>(m_device.GetTrackRecord().length - 2) * 2048);
+    EXPECT_EQ(copy, std::string(m_data.begin(), m_data.begin() + static_cast<std::ptrdiff_t>(copy.size())));
+}
+
+struct LastFlagRow {
+    int32_t flags;
+    std::vector<bool> lastFlags;
+};
+
+class LastFlagTest : public TrackWritingTest, public testing::WithParamInterface<LastFlagRow> {};
+
+TEST_P(LastFlagTest, TheBlockThatCompletesTheTrackIsMarkedLastUnlessFlagBitOneIsSet) {
+    writeTrack(GetParam().flags);
+    EXPECT_EQ(m_device.lastFlags, GetParam().lastFlags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, LastFlagTest,
+                         testing::Values(LastFlagRow{0, {false, true}}, LastFlagRow{2, {false, false}},
+                                         LastFlagRow{1, {false, true}}));
+
+TEST_F(TrackWritingTest, ACancelStopsTheNextWriteBeforeItIsSent) {
+    ASSERT_TRUE(m_device.BeginTrack(32, 1, 1, 0, 0, 0, keepProgress));
+    m_device.RequestCancel();
+    EXPECT_FALSE(m_device.Write(m_data.data(), 16 * 2048));
+    EXPECT_STREQ(m_device.GetErrorText(), "The operation was cancelled.");
+    EXPECT_TRUE(cdbs(0xAA).empty());
+    EXPECT_TRUE(g_progress.empty());
+}
+
+TEST_F(TrackWritingTest, AWriteOfPartBlocksIsRefusedBeforeItIsSent) {
+    ASSERT_TRUE(m_device.BeginTrack(32, 1, 1, 0, 0, 0, keepProgress));
+    EXPECT_FALSE(m_device.Write(m_data.data(), 2048 + 100));
+    EXPECT_TRUE(cdbs(0xAA).empty());
+}
+
+}  // namespace
+}  // namespace drive_commands::test
