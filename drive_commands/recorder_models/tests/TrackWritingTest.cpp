@@ -31,6 +31,7 @@ public:
         return Dev_ATAPIRecorder::Write_1(lba, count, last, blockSize);
     }
     std::vector<bool> lastFlags;
+    int reports = 0;
 };
 
 class TrackWritingTest : public testing::Test {
@@ -91,6 +92,7 @@ TEST_F(TrackWritingTest, ATrackWrittenStepByStepIsVerifiedAndCopied) {
 struct LastFlagRow {
     int32_t flags;
     std::vector<bool> lastFlags;
+    int reports = 0;
 };
 
 class LastFlagTest : public TrackWritingTest, public testing::WithParamInterface<LastFlagRow> {};
@@ -117,6 +119,72 @@ TEST_F(TrackWritingTest, AWriteOfPartBlocksIsRefusedBeforeItIsSent) {
     ASSERT_TRUE(m_device.BeginTrack(32, 1, 1, 0, 0, 0, keepProgress));
     EXPECT_FALSE(m_device.Write(m_data.data(), 2048 + 100));
     EXPECT_TRUE(cdbs(0xAA).empty());
+}
+
+// A source of 100 blocks: three full chunks of 27 and one of 19.
+class WriteFromSourceTest : public TrackWritingTest {
+protected:
+    WriteFromSourceTest() {
+        m_drive.writeCatalogue("[ERROR]\nUSER_BREAK=The operation was cancelled.\n"
+                               "ERR_CW_FILE_ACCESS=The file could not be accessed.\n"
+                               "[MESSAGE]\nERR_CW_BLOCKS_WRITTEN=%ld blocks written.\n");
+        m_data.resize(100 * 2048);
+        for (size_t i = 0; i < m_data.size(); ++i)
+            m_data[i] = static_cast<uint8_t>(i * 13 / 2048 + i);
+        writeFile(m_drive.root("source.iso"), std::string(m_data.begin(), m_data.end()));
+        EXPECT_TRUE(m_source.Open(m_drive.root("source.iso"), DC_File::OpenMode::Read, 65536));
+    }
+    DC_File m_source;
+};
+
+TEST_F(WriteFromSourceTest, TheSourceIsWrittenInChunksAndVerified) {
+    ASSERT_EQ(m_device.WriteFromSource(m_source, 1, 2048, 1, 0, 0, 0, keepProgress), 0) << m_device.GetErrorText();
+    EXPECT_STREQ(m_device.GetErrorText(), "100 blocks written.");
+    std::vector<Bytes> writes = cdbs(0xAA);
+    EXPECT_EQ(writes, (std::vector<Bytes>{{0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 27, 0, 0},
+                                          {0xAA, 0, 0, 0, 0, 27, 0, 0, 0, 27, 0, 0},
+                                          {0xAA, 0, 0, 0, 0, 54, 0, 0, 0, 27, 0, 0},
+                                          {0xAA, 0, 0, 0, 0, 81, 0, 0, 0, 19, 0, 0}}));
+    EXPECT_EQ(m_device.lastFlags, (std::vector<bool>{false, false, false, true}));
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_EQ(g_progress.back(), 0);
+    EXPECT_EQ(cdbs(0x35).size(), 2u);
+    ASSERT_EQ(m_device.Fixation(0, 0, 0, 1), 0);
+    DC_File source;
+    ASSERT_TRUE(source.Open(m_drive.root("source.iso"), DC_File::OpenMode::Read, 65536));
+    EXPECT_TRUE(m_device.VerifyTrack(source, 1, 2048)) << m_device.GetErrorText();
+}
+
+TEST_F(WriteFromSourceTest, ASourceAtItsEndIsAFileAccessError) {
+    ASSERT_TRUE(m_source.SeekToEnd());
+    EXPECT_EQ(m_device.WriteFromSource(m_source, 1, 2048, 1, 0, 0, 0, keepProgress), -1);
+    EXPECT_STREQ(m_device.GetErrorText(), "The file could not be accessed.");
+    EXPECT_TRUE(m_drive.opcodes().empty());
+}
+
+RecordingRecorder* g_cancelled = nullptr;
+
+void cancelAtSecondReport(int32_t) {
+    if (++g_cancelled->reports == 2)
+        g_cancelled->RequestCancel();
+}
+
+TEST_F(WriteFromSourceTest, ACancelClosesTheTrackAndKeepsUserBreak) {
+    g_cancelled = &m_device;
+    EXPECT_EQ(m_device.WriteFromSource(m_source, 1, 2048, 1, 0, 0, 0, cancelAtSecondReport), -1);
+    EXPECT_STREQ(m_device.GetErrorText(), "The operation was cancelled.");
+    EXPECT_EQ(m_device.GetStatus(), -1);
+    EXPECT_LT(cdbs(0xAA).size(), 4u);
+    EXPECT_EQ(cdbs(0x35).size(), 2u);
+}
+
+TEST_F(WriteFromSourceTest, ARefusedWriteFailsAndStillClosesTheTrack) {
+    m_drive.drive().addFault(simdrive::Fault::senseOn(0xAA, simdrive::sense::kWriteError, 2, 0));
+    EXPECT_EQ(m_device.WriteFromSource(m_source, 1, 2048, 1, 0, 0, 0, keepProgress), -1);
+    EXPECT_NE(std::string(m_device.GetErrorText()).find("(support info: aa, 0c, 00 )"), std::string::npos)
+        << m_device.GetErrorText();
+    EXPECT_EQ(cdbs(0xAA).size(), 2u);
+    EXPECT_EQ(cdbs(0x35).size(), 2u);
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ public:
                     int32_t flags, ProgressCallback progress);
     bool Write(const void* data, int64_t length) override;
     bool EndTrack(int32_t track, int32_t flags, int32_t mode);
+    // Writes the rest of the source as one track of blockSize blocks (2352:
+    // audio), reading ahead through a ring of buffers, and closes the track,
+    // also after a failure, keeping the failure's text. 0 or -1.
+    int16_t WriteFromSource(DC_File& source, int32_t track, int32_t blockSize, int32_t mode, int32_t firstValue,
+                            int32_t secondValue, int32_t flags, ProgressCallback progress);
 
     // Copies the track into the open target (audio with a WAV header);
     // blocks it cannot read at LBA 0 or in the last 150 are replaced and
@@ -137,6 +142,9 @@ private:
     // SaveTrack's read of count blocks at lba into the data buffer, with
     // its rescue rules; the blocks it reads or substitutes, -1 on failure.
     int32_t readForSave(int32_t lba, int32_t count, int32_t blockSize, bool audio, bool nearEnd);
+    // WriteFromSource's loop over the source's chunks; false on failure.
+    bool writeThroughRing(DC_File& source, int32_t blocks, int32_t blockSize, int32_t& address,
+                          ProgressCallback progress);
     // VerifyTrack's read, repeated up to 20 times.
     bool readForVerify(int32_t lba, int32_t count, int32_t blockSize, bool audio);
 
@@ -146,6 +154,7 @@ private:
     int32_t m_nextAddress = 0;
     int32_t m_writeFlags = 0;
     int32_t m_writeBlockSize = 2048;
+    int32_t m_loopStart = 0;
     ProgressCallback m_progress = nullptr;
 };
 
