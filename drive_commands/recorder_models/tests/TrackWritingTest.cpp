@@ -9,6 +9,7 @@
 
 #include "driveTestSupport.h"
 #include "drive_commands/recorder_library/ScsiManager.h"
+#include "drive_commands/recorder_library/waveHeader.h"
 #include "drive_commands/recorder_models/Dev_ATAPIRecorder.h"
 
 namespace drive_commands::test {
@@ -52,13 +53,7 @@ protected:
         for (size_t half = 0; half < 2; ++half)
             ASSERT_TRUE(m_device.Write(m_data.data() + half * 16 * 2048, 16 * 2048)) << m_device.GetErrorText();
     }
-    std::vector<Bytes> cdbs(uint8_t opcode) {
-        std::vector<Bytes> sent;
-        for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
-            if (entry.opcode() == opcode)
-                sent.emplace_back(entry.cdb.begin(), entry.cdb.begin() + entry.cdbLength);
-        return sent;
-    }
+    std::vector<Bytes> cdbs(uint8_t opcode) const { return m_drive.cdbs(opcode); }
 
     SimulatedDriveFixture m_drive;
     RecordingRecorder m_device;
@@ -104,7 +99,10 @@ TEST_P(LastFlagTest, TheBlockThatCompletesTheTrackIsMarkedLastUnlessFlagBitOneIs
 
 INSTANTIATE_TEST_SUITE_P(Flags, LastFlagTest,
                          testing::Values(LastFlagRow{0, {false, true}}, LastFlagRow{2, {false, false}},
-                                         LastFlagRow{1, {false, true}}));
+                                         LastFlagRow{1, {false, true}}),
+                         [](const testing::TestParamInfo<LastFlagRow>& info) {
+                             return "Flags" + std::to_string(info.param.flags);
+                         });
 
 TEST_F(TrackWritingTest, ACancelStopsTheNextWriteBeforeItIsSent) {
     ASSERT_TRUE(m_device.BeginTrack(32, 1, 1, 0, 0, 0, keepProgress));
@@ -160,6 +158,42 @@ TEST_F(WriteFromSourceTest, ASourceAtItsEndIsAFileAccessError) {
     EXPECT_EQ(m_device.WriteFromSource(m_source, 1, 2048, 1, 0, 0, 0, keepProgress), -1);
     EXPECT_STREQ(m_device.GetErrorText(), "The file could not be accessed.");
     EXPECT_TRUE(m_drive.opcodes().empty());
+}
+
+// An audio track written from a WAV file past its header, verified against
+// the file and saved back into one.
+TEST_F(WriteFromSourceTest, AnAudioTrackRoundTripsThroughWaveFiles) {
+    Bytes samples(40 * 2352);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>(i * 5 / 2352 + i);
+    WaveHeader header;
+    BuildWaveHeader(header, static_cast<uint32_t>(samples.size()));
+    std::string wave(header.begin(), header.end());
+    wave.append(samples.begin(), samples.end());
+    writeFile(m_drive.root("in.wav"), wave);
+    DC_File source;
+    ASSERT_TRUE(source.Open(m_drive.root("in.wav"), DC_File::OpenMode::Read, 65536));
+    ASSERT_TRUE(source.Seek(kWaveHeaderSize, 0));
+    ASSERT_EQ(m_device.WriteFromSource(source, 1, 2352, 0, 0, 0, 0, keepProgress), 0) << m_device.GetErrorText();
+    EXPECT_EQ(cdbs(0xAA).size(), 2u);
+    ASSERT_EQ(m_device.Fixation(0, 0, 0, 1), 0);
+
+    // Drives of the CD-DA command read audio with it.
+    m_device.SetDriverNumber(21);
+    DC_File check;
+    ASSERT_TRUE(check.Open(m_drive.root("in.wav"), DC_File::OpenMode::Read, 65536));
+    EXPECT_TRUE(m_device.VerifyTrack(check, 1, 2048)) << m_device.GetErrorText();
+    DC_File target;
+    ASSERT_TRUE(target.Open(m_drive.root("out.wav"), DC_File::OpenMode::Create, 65536));
+    ASSERT_EQ(m_device.SaveTrack(target, 1, 2048), 0) << m_device.GetErrorText();
+    target.Close();
+    const std::string saved = readFile(m_drive.root("out.wav"));
+    ASSERT_GE(saved.size(), kWaveHeaderSize);
+    const size_t dataLength = saved.size() - kWaveHeaderSize;
+    BuildWaveHeader(header, static_cast<uint32_t>(dataLength));
+    EXPECT_EQ(saved.substr(0, kWaveHeaderSize), std::string(header.begin(), header.end()));
+    EXPECT_GT(dataLength, 0u);
+    EXPECT_EQ(saved.substr(kWaveHeaderSize), wave.substr(kWaveHeaderSize, dataLength));
 }
 
 RecordingRecorder* g_cancelled = nullptr;
