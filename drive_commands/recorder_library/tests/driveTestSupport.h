@@ -118,6 +118,15 @@ public:
             sent.push_back(entry.cdb[0]);
         return sent;
     }
+    // The command blocks of the opcode the drive received since the last
+    // clear.
+    std::vector<std::vector<uint8_t>> cdbs(uint8_t opcode) const {
+        std::vector<std::vector<uint8_t>> sent;
+        for (const simdrive::TraceEntry& entry : m_drive.trace())
+            if (entry.opcode() == opcode)
+                sent.emplace_back(entry.cdb.begin(), entry.cdb.begin() + entry.cdbLength);
+        return sent;
+    }
 
 private:
     simdrive::Drive m_drive;

@@ -50,13 +50,7 @@ public:
         m_drive.drive().clearTrace();
     }
     // The command blocks of the opcode the drive received.
-    std::vector<Bytes> cdbs(uint8_t opcode) {
-        std::vector<Bytes> sent;
-        for (const simdrive::TraceEntry& entry : m_drive.drive().trace())
-            if (entry.opcode() == opcode)
-                sent.emplace_back(entry.cdb.begin(), entry.cdb.begin() + entry.cdbLength);
-        return sent;
-    }
+    std::vector<Bytes> cdbs(uint8_t opcode) const { return m_drive.cdbs(opcode); }
     SimulatedDriveFixture& drive() { return m_drive; }
     std::string root(const std::string& name) const { return m_drive.root(name); }
 

@@ -94,6 +94,29 @@ public:
     // Closes the session that ends with track.
     virtual int16_t Fixation(int32_t a, int32_t b, int8_t c, int32_t track);
 
+    // Step-by-step track writing: BeginTrack sets up a track of blocks
+    // 2048-byte blocks, each Write sends whole blocks at the next address,
+    // EndTrack closes the track. Flags bit 1: the track's final block is
+    // not marked last.
+    bool BeginTrack(int32_t blocks, int32_t track, int32_t mode, int32_t firstValue, int32_t secondValue,
+                    int32_t flags, ProgressCallback progress);
+    bool Write(const void* data, int64_t length) override;
+    bool EndTrack(int32_t track, int32_t flags, int32_t mode);
+    // Writes the rest of the source as one track of blockSize blocks (2352:
+    // audio), reading ahead through a ring of buffers, and closes the track,
+    // also after a failure, keeping the failure's text. 0 or -1.
+    int16_t WriteFromSource(DC_File& source, int32_t track, int32_t blockSize, int32_t mode, int32_t firstValue,
+                            int32_t secondValue, int32_t flags, ProgressCallback progress);
+
+    // Copies the track into the open target (audio with a WAV header);
+    // blocks it cannot read at LBA 0 or in the last 150 are replaced and
+    // counted (SubstitutedBlocks, the error text and the trace). 0 or -1.
+    int16_t SaveTrack(DC_File& target, int32_t track, int32_t blockSize);
+    // Compares the track with the source, all but its last four blocks.
+    bool VerifyTrack(DC_File& source, int32_t track, int32_t blockSize);
+    // Of the last SaveTrack.
+    int32_t SubstitutedBlocks() const { return m_substitutedBlocks; }
+
     const TrackRecord& GetTrackRecord() const { return m_track; }
     const uint8_t* TocCache() const { return m_tocCache.data(); }
     const uint8_t* SessionCache() const { return m_sessionCache.data(); }
@@ -114,6 +137,25 @@ protected:
     TrackRecord m_track;
     uint8_t m_readerCommand = 0;
     int32_t m_readerSecondValue = 0;
+
+private:
+    // SaveTrack's read of count blocks at lba into the data buffer, with
+    // its rescue rules; the blocks it reads or substitutes, -1 on failure.
+    int32_t readForSave(int32_t lba, int32_t count, int32_t blockSize, bool audio, bool nearEnd);
+    // WriteFromSource's loop over the source's chunks; false on failure.
+    bool writeThroughRing(DC_File& source, int32_t blocks, int32_t blockSize, int32_t& address,
+                          ProgressCallback progress);
+    // VerifyTrack's read, repeated up to 20 times.
+    bool readForVerify(int32_t lba, int32_t count, int32_t blockSize, bool audio);
+
+    int32_t m_substitutedBlocks = 0;
+    int32_t m_trackBlocks = 0;
+    int32_t m_blocksWritten = 0;
+    int32_t m_nextAddress = 0;
+    int32_t m_writeFlags = 0;
+    int32_t m_writeBlockSize = 2048;
+    int32_t m_loopStart = 0;
+    ProgressCallback m_progress = nullptr;
 };
 
 }  // namespace drive_commands
